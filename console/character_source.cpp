@@ -1,0 +1,29 @@
+#include "console/character_source.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace console {
+
+CharacterSource::CharacterSource(int file_descriptor)
+    : file_descriptor_(file_descriptor), next_(block_), end_(block_) {}
+
+CharacterSource::CharacterSource(std::string_view text)
+    : file_descriptor_(-1), next_(text.data()), end_(text.data() + text.size()) {}
+
+int CharacterSource::refill_and_take() {
+  if (file_descriptor_ < 0) return kEndOfInput;
+  for (;;) {
+    const ssize_t count = ::read(file_descriptor_, block_, kBlockSize);
+    if (count > 0) {
+      next_ = block_;
+      end_ = block_ + count;
+      return static_cast<unsigned char>(*next_++);
+    }
+    // A closed or unreadable standard input ends the input like end of file.
+    if (count == 0 || errno != EINTR) return kEndOfInput;
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,40 @@
+#pragma once
+// Standard input as a source of single characters.
+
+#include <cstddef>
+#include <string_view>
+
+namespace console {
+
+class CharacterSource {
+ public:
+  static constexpr int kEndOfInput = -1;
+
+  // Reads the file descriptor in blocks; on a console a block is one line.
+  explicit CharacterSource(int file_descriptor);
+  // Serves the given text, then the end of input; the text must outlive this.
+  explicit CharacterSource(std::string_view text);
+  CharacterSource(const CharacterSource&) = delete;
+  CharacterSource& operator=(const CharacterSource&) = delete;
+
+  // The next character as 0..255, or kEndOfInput. Waits where nothing has
+  // arrived yet. The end of input is not remembered: a later call asks again,
+  // as a console may go on after its end-of-input key.
+  int take() {
+    if (next_ != end_) return static_cast<unsigned char>(*next_++);
+    return refill_and_take();
+  }
+
+ private:
+  int refill_and_take();
+
+  // One pipe buffer on Linux: a block read never has to wait for more.
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  int file_descriptor_;  // -1 for a text in memory
+  const char* next_;
+  const char* end_;
+  char block_[kBlockSize];
+};
+
+}  // namespace console

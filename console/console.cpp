@@ -1,0 +1,42 @@
+#include "console/console.hpp"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+namespace console {
+
+namespace {
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// Ignores the broken-pipe signal, and tells whether standard output is a
+// console, on which every text must show the moment it is written.
+bool prepare_standard_output() {
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  return ::isatty(kStandardOutput) == 1;
+}
+
+}  // namespace
+
+Console::Console()
+    : source_(kStandardInput),
+      channel_(kStandardOutput, prepare_standard_output()),
+      in(source_, channel_),
+      out(channel_) {}
+
+int Console::finish(std::string_view program_name) {
+  channel_.flush();
+  if (!channel_.failed()) return 0;
+  std::string message(program_name);
+  message += ": Fehler beim Schreiben der Ausgabe.\n";
+  [[maybe_unused]] const auto ignored = ::write(kStandardError, message.data(), message.size());
+  return 1;
+}
+
+}  // namespace console

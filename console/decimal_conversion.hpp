@@ -1,0 +1,51 @@
+#pragma once
+// Turning the digits of a decimal number into the nearest double.
+//
+// Rounding contract: the result is the double nearest to the exact value of
+// the digits, an exact tie going to the double with an even last bit (the
+// rounding of IEEE 754's default mode). Beyond the largest finite double the
+// result is an infinity, below half the smallest subnormal a zero, each with
+// the number's sign. Memory is fixed: only kMaxSignificantDigits digits are
+// kept, the rest only count as "a non-zero digit follows", which is all that
+// correct rounding can depend on, and the exponent saturates.
+
+#include <array>
+#include <cstdint>
+
+#include "console/big_integer.hpp"
+
+namespace console {
+
+// Decimal exponents saturate here: far beyond any exponent that can matter
+// (|exponent| > 400 already means infinity or zero) and far below overflow of
+// the sum of the two exponents the reader keeps.
+inline constexpr std::int64_t kExponentLimit = std::int64_t{1} << 60;
+
+class DecimalNumber {
+ public:
+  // Digits in the order typed; before_point says whether the decimal point
+  // has not yet been passed.
+  void add_digit(int digit, bool before_point);
+  void add_exponent_digit(int digit);
+  void set_negative() { negative_ = true; }
+  void set_exponent_negative() { exponent_negative_ = true; }
+
+  double to_double() const;
+
+ private:
+  std::array<std::uint8_t, kMaxSignificantDigits> digits_;
+  int digit_count_ = 0;            // significant digits kept, the first non-zero
+  bool non_zero_dropped_ = false;  // a non-zero digit beyond the kept ones
+  // The value is 0.d1d2d3... times 10 to the power point_position_ + exponent.
+  std::int64_t point_position_ = 0;
+  std::int64_t exponent_ = 0;  // magnitude of the typed exponent
+  bool negative_ = false;
+  bool exponent_negative_ = false;
+};
+
+// The double nearest to (significand + f) * 2^binary_exponent, where f is 0
+// if sticky is false and some fraction strictly between 0 and 1 otherwise;
+// ties to even, overflow to infinity, underflow through the subnormals.
+double round_to_double(std::uint64_t significand, std::int64_t binary_exponent, bool sticky, bool negative);
+
+}  // namespace console

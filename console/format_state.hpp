@@ -1,0 +1,54 @@
+#pragma once
+// The writing side of the console: texts, whole numbers, amounts and results,
+// in the format state of standard output.
+//
+// Settings persist for the rest of the run once made, except the width, which
+// is used up by the next text or number. Only the precision and the width can
+// change what is shown, so only they are kept: real numbers are always written
+// in fixed notation, since both ways of writing one turn it on first; the
+// fill is a space and goes in front; at the precisions in use (2 and 6) the
+// point is always written; and the base and its prefix matter only to
+// write_hexadecimal, which sets both before it writes, while write_decimal
+// and real numbers take no notice of them.
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/output_channel.hpp"
+
+namespace console {
+
+class FormatState {
+ public:
+  explicit FormatState(OutputChannel& channel) : channel_(channel) {}
+
+  void write_text(std::string_view text);
+  // One line end, then a flush.
+  void write_line_end();
+  void write_decimal(std::int32_t n);
+  // Turns the base prefix on and the base to hexadecimal, then writes "0x"
+  // and the digits of the 32-bit pattern of n.
+  void write_hexadecimal(std::int32_t n);
+  // Fixed notation, show-point and right adjustment on, precision 2.
+  void set_money_format();
+  // The label, the amount in a field of 8 columns, then " Euro"; no line end.
+  void write_amount_line(std::string_view label, double amount);
+  // Turns fixed notation on and the base to decimal, then writes x with the
+  // precision in force and no width.
+  void write_result(double x);
+
+ private:
+  // Writes text, preceded by fill characters up to the width, and clears it.
+  void write_field(std::string_view text);
+
+  // Start values: 8 columns is the width of an amount field, 6 the start precision.
+  static constexpr int kAmountWidth = 8;
+  static constexpr int kMoneyPrecision = 2;
+  static constexpr int kStartPrecision = 6;
+
+  OutputChannel& channel_;
+  int precision_ = kStartPrecision;
+  int width_ = 0;  // at most kAmountWidth
+};
+
+}  // namespace console

@@ -1,0 +1,54 @@
+#include "console/output_channel.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace console {
+
+OutputChannel::OutputChannel(int file_descriptor, bool deliver_every_write)
+    : file_descriptor_(file_descriptor), deliver_every_write_(deliver_every_write) {}
+
+OutputChannel::OutputChannel(std::string& memory)
+    : file_descriptor_(-1), memory_(&memory), deliver_every_write_(false) {}
+
+void OutputChannel::write(std::string_view bytes) {
+  if (failed_) return;
+  if (pending_ + bytes.size() > kBufferSize) {
+    flush();
+    if (bytes.size() > kBufferSize) {
+      deliver(bytes.data(), bytes.size());
+      return;
+    }
+  }
+  std::memcpy(buffer_ + pending_, bytes.data(), bytes.size());
+  pending_ += bytes.size();
+  if (deliver_every_write_) flush();
+}
+
+void OutputChannel::flush() {
+  if (pending_ == 0) return;
+  deliver(buffer_, pending_);
+  pending_ = 0;
+}
+
+void OutputChannel::deliver(const char* bytes, std::size_t count) {
+  if (failed_) return;
+  if (memory_ != nullptr) {
+    memory_->append(bytes, count);
+    return;
+  }
+  while (count > 0) {
+    const ssize_t written = ::write(file_descriptor_, bytes, count);
+    if (written <= 0) {
+      if (written < 0 && errno == EINTR) continue;
+      failed_ = true;
+      return;
+    }
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace console

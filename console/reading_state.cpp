@@ -1,0 +1,149 @@
+#include "console/reading_state.hpp"
+
+#include <cassert>
+
+#include "console/decimal_conversion.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr int kEnd = CharacterSource::kEndOfInput;
+
+bool is_whitespace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_sign(int c) { return c == '+' || c == '-'; }
+
+}  // namespace
+
+int ReadingState::take() {
+  if (held_back_count_ > 0) return static_cast<unsigned char>(held_back_[--held_back_count_]);
+  return input_.take();
+}
+
+void ReadingState::hold_back(int c) {
+  assert(held_back_count_ < kHeldBackCapacity);
+  held_back_[held_back_count_++] = static_cast<char>(c);
+}
+
+std::string ReadingState::held_back() const {
+  std::string in_order;
+  for (int i = held_back_count_ - 1; i >= 0; --i) in_order += held_back_[i];
+  return in_order;
+}
+
+int ReadingState::skip_whitespace() {
+  int c = take();
+  while (is_whitespace(c)) c = take();
+  return c;
+}
+
+int ReadingState::start_item() {
+  if (failed_ || at_end_) {
+    failed_ = true;
+    return kEnd;
+  }
+  output_.flush();
+  const int c = skip_whitespace();
+  if (c == kEnd) failed_ = at_end_ = true;
+  return c;
+}
+
+bool ReadingState::read_whole_number(std::int32_t& target) {
+  int c = start_item();
+  if (c == kEnd) return false;
+  const bool negative = c == '-';
+  if (is_sign(c)) {
+    c = skip_whitespace();
+    if (c == kEnd) {
+      failed_ = at_end_ = true;
+      return false;
+    }
+  }
+  if (!is_digit(c)) {
+    hold_back(c);
+    failed_ = true;
+    return false;
+  }
+  std::uint64_t value = 0;  // unsigned, so it wraps modulo 2^64 as it grows
+  for (; is_digit(c); c = take()) value = value * 10 + static_cast<unsigned>(c - '0');
+  if (c != kEnd) hold_back(c);
+  if (negative) value = 0 - value;
+  target = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  return true;
+}
+
+bool ReadingState::read_decimal_number(double& target) {
+  int c = start_item();
+  if (c == kEnd) return false;
+
+  DecimalNumber number;
+  int sign = 0;             // the mantissa's sign, if one was taken
+  bool point_taken = false;
+  int mantissa_digits = 0;
+  int exponent_letter = 0;  // e or E, once taken
+  int exponent_sign = 0;
+  bool exponent_digit_taken = false;
+  bool sign_allowed = true;
+  for (;; c = take()) {
+    if (is_digit(c)) {
+      if (exponent_letter == 0) {
+        number.add_digit(c - '0', !point_taken);
+        mantissa_digits = 1;
+      } else {
+        number.add_exponent_digit(c - '0');
+        exponent_digit_taken = true;
+      }
+      sign_allowed = false;
+    } else if (is_sign(c) && sign_allowed) {
+      if (exponent_letter == 0) {
+        sign = c;
+        if (c == '-') number.set_negative();
+      } else {
+        exponent_sign = c;
+        if (c == '-') number.set_exponent_negative();
+      }
+      sign_allowed = false;
+    } else if (c == '.' && !point_taken && exponent_letter == 0) {
+      point_taken = true;
+      sign_allowed = false;
+    } else if ((c == 'e' || c == 'E') && exponent_letter == 0 && mantissa_digits > 0) {
+      exponent_letter = c;
+      sign_allowed = true;
+    } else {
+      break;
+    }
+  }
+  const bool input_ended = c == kEnd;
+  if (!input_ended) hold_back(c);
+  if (input_ended) at_end_ = true;
+
+  if (mantissa_digits == 0) {
+    // Nothing that makes a number: give back what was taken, in its order.
+    if (point_taken) hold_back('.');
+    if (sign != 0) hold_back(sign);
+    failed_ = true;
+    return false;
+  }
+  if (exponent_letter != 0 && !exponent_digit_taken) {
+    // A dangling exponent is not part of the number.
+    if (exponent_sign != 0) hold_back(exponent_sign);
+    hold_back(exponent_letter);  // the exponent stays 0
+  }
+  target = number.to_double();
+  return true;
+}
+
+bool ReadingState::read_character(char& target) {
+  const int c = start_item();
+  if (c == kEnd) return false;
+  target = static_cast<char>(c);
+  return true;
+}
+
+void ReadingState::closing_pause() {
+  output_.flush();
+  input_.take();
+}
+
+}  // namespace console

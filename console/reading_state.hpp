@@ -1,0 +1,66 @@
+#pragma once
+// The reading side of the console: whole numbers, decimal numbers and
+// one-character choices from standard input, and the closing pause.
+//
+// A formatted read first skips whitespace (space, tab, line feed, vertical
+// tab, form feed, carriage return). The character that ends a number is held
+// back for the next formatted read, never discarded, and nothing after it is
+// taken. Once a read has failed, or one has met the end of input inside a
+// decimal number, every later formatted read fails at once without taking
+// input or flushing; its target keeps its value. Each read returns whether it
+// stored a value.
+
+#include <cstdint>
+#include <string>
+
+#include "console/character_source.hpp"
+#include "console/output_channel.hpp"
+
+namespace console {
+
+class ReadingState {
+ public:
+  // Every formatted read that is not refused flushes output first, so that
+  // a prompt is on the screen while the read waits.
+  ReadingState(CharacterSource& input, OutputChannel& output) : input_(input), output_(output) {}
+
+  // Base ten, an optional sign with whitespace allowed after it; the value
+  // wraps modulo 2^32 into the signed range, however many digits there are.
+  bool read_whole_number(std::int32_t& target);
+  // Sign, digits with at most one point, then optionally e or E with a sign
+  // and digits; no words, no hexadecimal, no comma. Converted to the nearest
+  // double (see decimal_conversion.hpp).
+  bool read_decimal_number(double& target);
+  // Any character that is not whitespace.
+  bool read_character(char& target);
+  // Flushes output, then takes one character straight from standard input,
+  // past the held-back characters and the flags, and discards it.
+  void closing_pause();
+
+  bool failed() const { return failed_; }
+  bool at_end() const { return at_end_; }
+  // The held-back characters in the order they will be taken.
+  std::string held_back() const;
+
+ private:
+  int take();
+  // Puts c in front of the held-back characters.
+  void hold_back(int c);
+  int skip_whitespace();
+  // The common start of the formatted reads: the start character of the item,
+  // or kEndOfInput when the read is refused or the input has ended.
+  int start_item();
+
+  // A decimal read gives back at most a sign and a point, or an exponent
+  // letter and its sign, with the character that stopped it.
+  static constexpr int kHeldBackCapacity = 3;
+
+  CharacterSource& input_;
+  OutputChannel& output_;
+  bool failed_ = false;
+  bool at_end_ = false;
+  char held_back_[kHeldBackCapacity] = {};  // the next character to take is the last
+  int held_back_count_ = 0;
+};
+
+}  // namespace console
