@@ -53,7 +53,7 @@ void DecimalNumber::add_digit(int digit, bool before_point) {
 }
 
 void DecimalNumber::add_exponent_digit(int digit) {
-  exponent_ = std::min(exponent_ * 10 + digit, kExponentLimit);
+  exponent_ = exponent_ >= kExponentLimit / 10 ? kExponentLimit : std::min(exponent_ * 10 + digit, kExponentLimit);
 }
 
 double round_to_double(std::uint64_t significand, std::int64_t binary_exponent, bool sticky, bool negative) {

@@ -1,0 +1,128 @@
+// orderprice end to end: standard input in, exact bytes out.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_runner.hpp"
+
+namespace {
+
+using testing_support::OutputTarget;
+using testing_support::run_program;
+
+const std::string kProgram = ORDERPRICE_PATH;
+
+// Everything up to the category read, written on every run.
+const std::string kHead =
+    "\nGeben Sie bitte die Anzahl der gewuenschten Taschenrechner ein:\t"
+    "\nGeben Sie bitte die Rabattkategorie entsprechend folgender Bestelltabelle ein:\n"
+    "\nZiffer 1 fuer 0 bis 9 Geraete."
+    "\nZiffer 2 fuer 10 bis 19 Geraete."
+    "\nZiffer 3 fuer 20 bis 49 Geraete."
+    "\nZiffer 4 fuer 50 bis 100 Geraete."
+    "\nZiffer 5 fuer mehr als 100 Geraete."
+    "\n\n";
+
+const std::string kRejection = "Sie haben eine falsche kennziffer eingegeben.";
+
+std::string summary(const std::string& quantity, const std::string& total, const std::string& discount,
+                    const std::string& subtotal, const std::string& tax, const std::string& final_price) {
+  return "\n\nStueckzahl:\t" + quantity +                       //
+         "\n\nGesamtpreis:\t" + total + " Euro" +               //
+         "\nRabatt:\t\t" + discount + " Euro" +                 //
+         "\n===============================" +                  //
+         "\n\nZwischensumme:\t" + subtotal + " Euro" +          //
+         "\n\nSteuer:\t\t" + tax + " Euro" +                    //
+         "\n===============================" +                  //
+         "\n\nEndpreis:\t" + final_price + " Euro";
+}
+
+struct Session {
+  const char* name;
+  std::string input;
+  std::string after_head;
+};
+
+const Session kSessions[] = {
+    {"worked example", "10\n2\n\n",
+     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+    {"category not matching the quantity", "5\n5\n\n",
+     summary("5", "   49.75", "   12.44", "   37.31", "    5.97", "   43.28")},
+    {"printed values that do not add up", "1\n5\n\n",
+     summary("1", "    9.95", "    2.49", "    7.46", "    1.19", "    8.66")},
+    {"exact ties go to the even cent", "30\n5\n\n",
+     summary("30", "  298.50", "   74.62", "  223.88", "   35.82", "  259.69")},
+    {"quantity 0", "0\n3\n\n", summary("0", "    0.00", "    0.00", "    0.00", "    0.00", "    0.00")},
+    {"negative quantity", "-2\n2\n\n",
+     summary("-2", "  -19.90", "   -1.99", "  -17.91", "   -2.87", "  -20.78")},
+    {"negative quantity with no discount gives negative zero", "-2\n1\n\n",
+     summary("-2", "  -19.90", "   -0.00", "  -19.90", "   -3.18", "  -23.08")},
+    {"amounts wider than their field", "2147483647\n5\n\n",
+     summary("2147483647", "21367462287.65", "5341865571.91", "16025596715.74", "2564095474.52", "18589692190.26")},
+    {"both entries on one line", "10 2\n\n",
+     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+    {"category wraps modulo 2^32", "10\n4294967298\n\n",
+     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+    {"quantity wraps modulo 2^32", "4294967297\n1\n\n",
+     summary("1", "    9.95", "    0.00", "    9.95", "    1.59", "   11.54")},
+    {"category 0", "10\n0\n\n", kRejection},
+    {"category 6", "10\n6\n\n", kRejection},
+    {"category -1", "10\n-1\n\n", kRejection},
+    {"category 2147483647", "10\n2147483647\n\n", kRejection},
+    {"letters as the quantity", "abc\n2\n\n", kRejection},
+    {"decimals in the quantity", "2.5\n2\n\n", kRejection},
+    {"letters as the category", "10\nx\n", kRejection},
+    {"no input at all", "", kRejection},
+    {"input ends after the quantity", "10\n", kRejection},
+    {"input ends inside the quantity", "10", kRejection},
+    {"input ends right after the category", "10\n2",
+     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+};
+
+TEST(Orderprice, Sessions) {
+  for (const Session& session : kSessions) {
+    SCOPED_TRACE(session.name);
+    const auto result = run_program(kProgram, session.input);
+    EXPECT_EQ(result.output, kHead + session.after_head);
+    EXPECT_EQ(result.error_output, "");
+    EXPECT_EQ(result.exit_status, 0);
+  }
+}
+
+TEST(Orderprice, UnwritableOutputIsReportedOnce) {
+  for (OutputTarget target : {OutputTarget::kFullDisk, OutputTarget::kClosed, OutputTarget::kReaderGoneAway}) {
+    SCOPED_TRACE(static_cast<int>(target));
+    const auto result = run_program(kProgram, "10\n2\n\n", target);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.error_output, "orderprice: Fehler beim Schreiben der Ausgabe.\n");
+  }
+}
+
+TEST(Orderprice, ClosingPauseOnATerminal) {
+  testing_support::TerminalSession session(kProgram);
+  ASSERT_TRUE(session.wait_for_screen_ending("Taschenrechner ein:\t")) << "the prompt is on the screen before input";
+  session.type("10\n");
+  ASSERT_TRUE(session.wait_for_screen_ending("Geraete.\n\n"));
+  session.type("2\n");
+  ASSERT_TRUE(session.wait_for_screen_ending("Endpreis:\t  103.88 Euro")) << "the last line shows during the pause";
+  EXPECT_TRUE(session.still_running_after(300)) << "the pause waits for one more Enter";
+  session.type("anything\n");
+  ASSERT_TRUE(session.wait_for_exit(5000));
+  EXPECT_EQ(session.exit_status(), 0);
+  EXPECT_EQ(session.screen(), kHead + summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88"));
+}
+
+TEST(Orderprice, ClosingPauseTakesTheCharacterAfterTheCategoryAtOnce) {
+  testing_support::TerminalSession session(kProgram);
+  ASSERT_TRUE(session.wait_for_screen_ending("Taschenrechner ein:\t"));
+  session.type("1\n");
+  ASSERT_TRUE(session.wait_for_screen_ending("Geraete.\n\n"));
+  session.type("3 x\n");
+  ASSERT_TRUE(session.wait_for_exit(5000)) << "after \"3 x\" the pause does not wait";
+  EXPECT_EQ(session.exit_status(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "program_runner.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+constexpr int kRunTimeoutMs = 10000;
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+[[noreturn]] void exec_program(const std::string& path) {
+  // Start it by another name: the error line must name the program itself.
+  char name[] = "started-by-another-name";
+  char* argv[] = {name, nullptr};
+  ::execv(path.c_str(), argv);
+  ::_exit(127);
+}
+
+void finish_status(int status, RunResult& result) {
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& path, std::string_view input, OutputTarget target) {
+  int in_pipe[2];
+  int out_pipe[2];
+  int err_pipe[2];
+  check(::pipe(in_pipe) == 0 && ::pipe(out_pipe) == 0 && ::pipe(err_pipe) == 0, "pipe");
+  if (target == OutputTarget::kReaderGoneAway) {
+    ::close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+
+  const pid_t pid = ::fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) {
+    ::dup2(in_pipe[0], 0);
+    ::dup2(err_pipe[1], 2);
+    switch (target) {
+      case OutputTarget::kPipe:
+      case OutputTarget::kReaderGoneAway:
+        ::dup2(out_pipe[1], 1);
+        break;
+      case OutputTarget::kFullDisk: {
+        const int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, 1);
+        ::close(full);
+        break;
+      }
+      case OutputTarget::kClosed:
+        ::close(1);
+        break;
+    }
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+      if (fd > 2) ::close(fd);
+    }
+    // The child must see the default broken-pipe action, as from a shell.
+    ::signal(SIGPIPE, SIG_DFL);
+    exec_program(path);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  // The test process must survive a program that stops reading early.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  RunResult result;
+  std::size_t written = 0;
+  int to_child = in_pipe[1];
+  int from_child = out_pipe[0];
+  int errors_from_child = err_pipe[0];
+  if (input.empty()) {
+    ::close(to_child);
+    to_child = -1;
+  } else {
+    ::fcntl(to_child, F_SETFL, O_NONBLOCK);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+  while (from_child >= 0 || errors_from_child >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_child, POLLIN, 0}, {errors_from_child, POLLIN, 0}};
+    if (::poll(fds, 3, static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (to_child >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      const ssize_t count = ::write(to_child, input.data() + written, input.size() - written);
+      if (count > 0) written += static_cast<std::size_t>(count);
+      if (count < 0 || written == input.size()) {
+        ::close(to_child);
+        to_child = -1;
+      }
+    }
+    for (int i = 1; i < 3; ++i) {
+      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      char block[65536];
+      const ssize_t count = ::read(fds[i].fd, block, sizeof block);
+      if (count > 0) {
+        (i == 1 ? result.output : result.error_output).append(block, static_cast<std::size_t>(count));
+      } else {
+        ::close(fds[i].fd);
+        (i == 1 ? from_child : errors_from_child) = -1;
+      }
+    }
+  }
+  for (int fd : {to_child, from_child, errors_from_child}) {
+    if (fd >= 0) ::close(fd);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  finish_status(status, result);
+  return result;
+}
+
+TerminalSession::TerminalSession(const std::string& path) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+  check(master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0, "pseudo-terminal");
+  const std::string slave_name = ::ptsname(master_);
+  pid_ = ::fork();
+  check(pid_ >= 0, "fork");
+  if (pid_ == 0) {
+    ::setsid();
+    const int slave = ::open(slave_name.c_str(), O_RDWR);
+    termios settings;
+    ::tcgetattr(slave, &settings);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(slave, TCSANOW, &settings);
+    ::dup2(slave, 0);
+    ::dup2(slave, 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    ::close(slave);
+    ::close(null);
+    ::close(master_);
+    exec_program(path);
+  }
+}
+
+TerminalSession::~TerminalSession() {
+  if (!exited_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ::close(master_);
+}
+
+void TerminalSession::read_available(int timeout_ms) {
+  pollfd fd = {master_, POLLIN, 0};
+  if (::poll(&fd, 1, timeout_ms) <= 0) return;
+  char block[4096];
+  const ssize_t count = ::read(master_, block, sizeof block);
+  if (count > 0) screen_.append(block, static_cast<std::size_t>(count));
+}
+
+bool TerminalSession::wait_for_screen_ending(std::string_view expected, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!screen_.ends_with(expected)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    read_available(static_cast<int>(left.count()));
+  }
+  return true;
+}
+
+void TerminalSession::type(std::string_view keys) {
+  check(::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()), "type");
+}
+
+bool TerminalSession::wait_for_exit(int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!exited_) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    read_available(10);
+  }
+  return true;
+}
+
+bool TerminalSession::still_running_after(int ms) { return !wait_for_exit(ms); }
+
+}  // namespace testing_support

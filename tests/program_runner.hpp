@@ -1,0 +1,60 @@
+#pragma once
+// Runs one of the programs as a child process, the way a user or a script
+// would: through pipes, or on a pseudo-terminal.
+
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+enum class OutputTarget {
+  kPipe,                 // read to the end
+  kFullDisk,             // /dev/full
+  kClosed,               // file descriptor 1 not open
+  kReaderGoneAway,       // a pipe whose reading end is closed before the program writes
+};
+
+struct RunResult {
+  std::string output;
+  std::string error_output;
+  int exit_status = -1;     // -1 when the program did not exit normally
+  int signal = 0;           // the signal that ended it, if any
+  bool timed_out = false;
+};
+
+// Feeds input (then the end of input) to standard input.
+RunResult run_program(const std::string& path, std::string_view input, OutputTarget target = OutputTarget::kPipe);
+
+// A program on a pseudo-terminal: standard input and output are the terminal
+// (no echo, no output translation), standard error is a pipe.
+class TerminalSession {
+ public:
+  explicit TerminalSession(const std::string& path);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Reads what the program writes until the screen ends with `expected`
+  // (true) or the timeout passes (false). The screen keeps everything read.
+  bool wait_for_screen_ending(std::string_view expected, int timeout_ms = 5000);
+  void type(std::string_view keys);
+  // Whether the program has ended within the timeout; then exit_status holds
+  // its status.
+  bool wait_for_exit(int timeout_ms);
+  // Whether the program is still running after waiting the given time.
+  bool still_running_after(int ms);
+
+  const std::string& screen() const { return screen_; }
+  int exit_status() const { return exit_status_; }
+
+ private:
+  void read_available(int timeout_ms);
+
+  int master_ = -1;
+  int pid_ = -1;
+  bool exited_ = false;
+  int exit_status_ = -1;
+  std::string screen_;
+};
+
+}  // namespace testing_support
