@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <string>
+#include <cstring>
 
 namespace console {
 
@@ -33,9 +33,14 @@ Console::Console()
 int Console::finish(std::string_view program_name) {
   channel_.flush();
   if (!channel_.failed()) return 0;
-  std::string message(program_name);
-  message += ": Fehler beim Schreiben der Ausgabe.\n";
-  [[maybe_unused]] const auto ignored = ::write(kStandardError, message.data(), message.size());
+  constexpr std::string_view kMessage = ": Fehler beim Schreiben der Ausgabe.\n";
+  constexpr std::size_t kMaxNameLength = 32;
+  char line[kMaxNameLength + kMessage.size()];
+  const std::size_t name_length = program_name.size() < kMaxNameLength ? program_name.size() : kMaxNameLength;
+  std::memcpy(line, program_name.data(), name_length);
+  std::memcpy(line + name_length, kMessage.data(), kMessage.size());
+  // Nothing more can be done if standard error fails too.
+  [[maybe_unused]] const auto ignored = ::write(kStandardError, line, name_length + kMessage.size());
   return 1;
 }
 

@@ -10,8 +10,8 @@ namespace console {
 OutputChannel::OutputChannel(int file_descriptor, bool deliver_every_write)
     : file_descriptor_(file_descriptor), deliver_every_write_(deliver_every_write) {}
 
-OutputChannel::OutputChannel(std::string& memory)
-    : file_descriptor_(-1), memory_(&memory), deliver_every_write_(false) {}
+OutputChannel::OutputChannel(Receiver receiver, void* context)
+    : file_descriptor_(-1), receiver_(receiver), receiver_context_(context), deliver_every_write_(false) {}
 
 void OutputChannel::write(std::string_view bytes) {
   if (failed_) return;
@@ -35,8 +35,8 @@ void OutputChannel::flush() {
 
 void OutputChannel::deliver(const char* bytes, std::size_t count) {
   if (failed_) return;
-  if (memory_ != nullptr) {
-    memory_->append(bytes, count);
+  if (receiver_ != nullptr) {
+    receiver_(receiver_context_, bytes, count);
     return;
   }
   while (count > 0) {

@@ -12,8 +12,14 @@ namespace console {
 class OutputChannel {
  public:
   OutputChannel(int file_descriptor, bool deliver_every_write);
-  // Delivers into the given string instead, for tests.
-  explicit OutputChannel(std::string& memory);
+  // Hands each delivery to receiver instead of a file descriptor.
+  using Receiver = void (*)(void* context, const char* bytes, std::size_t count);
+  OutputChannel(Receiver receiver, void* context);
+  // Delivers into the given string, for tests.
+  explicit OutputChannel(std::string& memory)
+      : OutputChannel([](void* context, const char* bytes,
+                         std::size_t count) { static_cast<std::string*>(context)->append(bytes, count); },
+                      &memory) {}
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
 
@@ -29,8 +35,9 @@ class OutputChannel {
   // Larger than any dialogue writes between two flush points.
   static constexpr std::size_t kBufferSize = 16 * 1024;
 
-  int file_descriptor_;  // -1 when delivering into memory_
-  std::string* memory_ = nullptr;
+  int file_descriptor_;  // -1 when delivering to receiver_
+  Receiver receiver_ = nullptr;
+  void* receiver_context_ = nullptr;
   bool deliver_every_write_;
   bool failed_ = false;
   std::size_t pending_ = 0;

@@ -17,19 +17,18 @@ bool is_sign(int c) { return c == '+' || c == '-'; }
 }  // namespace
 
 int ReadingState::take() {
-  if (held_back_count_ > 0) return static_cast<unsigned char>(held_back_[--held_back_count_]);
-  return input_.take();
+  if (held_back_count_ == 0) return input_.take();
+  const int c = static_cast<unsigned char>(held_back_[0]);
+  --held_back_count_;
+  for (int i = 0; i < held_back_count_; ++i) held_back_[i] = held_back_[i + 1];
+  return c;
 }
 
 void ReadingState::hold_back(int c) {
   assert(held_back_count_ < kHeldBackCapacity);
-  held_back_[held_back_count_++] = static_cast<char>(c);
-}
-
-std::string ReadingState::held_back() const {
-  std::string in_order;
-  for (int i = held_back_count_ - 1; i >= 0; --i) in_order += held_back_[i];
-  return in_order;
+  for (int i = held_back_count_; i > 0; --i) held_back_[i] = held_back_[i - 1];
+  held_back_[0] = static_cast<char>(c);
+  ++held_back_count_;
 }
 
 int ReadingState::skip_whitespace() {

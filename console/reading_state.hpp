@@ -11,7 +11,7 @@
 // stored a value.
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "console/character_source.hpp"
 #include "console/output_channel.hpp"
@@ -40,7 +40,7 @@ class ReadingState {
   bool failed() const { return failed_; }
   bool at_end() const { return at_end_; }
   // The held-back characters in the order they will be taken.
-  std::string held_back() const;
+  std::string_view held_back() const { return {held_back_, static_cast<std::size_t>(held_back_count_)}; }
 
  private:
   int take();
@@ -59,7 +59,7 @@ class ReadingState {
   OutputChannel& output_;
   bool failed_ = false;
   bool at_end_ = false;
-  char held_back_[kHeldBackCapacity] = {};  // the next character to take is the last
+  char held_back_[kHeldBackCapacity] = {};  // the next character to take is the first
   int held_back_count_ = 0;
 };
 

@@ -170,7 +170,7 @@ TEST(ReadingState, ClosingPauseGoesPastTheHeldBackCharacters) {
     OutputChannel channel(output);
     ReadingState reading(source, channel);
     for (const char* kind = test.reads; *kind != '\0'; ++kind) perform(reading, *kind);
-    const std::string held_back = reading.held_back();
+    const std::string held_back(reading.held_back());
     reading.closing_pause();
     EXPECT_EQ(reading.held_back(), held_back);
     EXPECT_EQ(rest_of(source), test.unread_after_pause);
