@@ -134,7 +134,7 @@ const ReadCase kCases[] = {
 
 TEST(ReadingState, Reads) {
   for (const ReadCase& test : kCases) {
-    SCOPED_TRACE(std::string("input \"") + test.input + "\", reads " + test.reads);
+    SCOPED_TRACE(::testing::Message() << "input \"" << test.input << "\", reads " << test.reads);
     CharacterSource source{std::string_view(test.input)};
     std::string output;
     OutputChannel channel(output);
