@@ -16,17 +16,15 @@ namespace testing_support {
 
 namespace {
 
-constexpr int kRunTimeoutMs = 10000;
-
 void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
+// The programs are started through the peak probe, which reports their peak
+// resident size on file descriptor 3.
 [[noreturn]] void exec_program(const std::string& path) {
   // Start it by another name: the error line must name the program itself.
-  char name[] = "started-by-another-name";
-  char* argv[] = {name, nullptr};
-  ::execv(path.c_str(), argv);
+  ::execl(PEAK_PROBE_PATH, "peak_probe", path.c_str(), "started-by-another-name", nullptr);
   ::_exit(127);
 }
 
@@ -37,11 +35,12 @@ void finish_status(int status, RunResult& result) {
 
 }  // namespace
 
-RunResult run_program(const std::string& path, std::string_view input, OutputTarget target) {
+RunResult run_program(const std::string& path, std::string_view input, OutputTarget target, int timeout_ms) {
   int in_pipe[2];
   int out_pipe[2];
   int err_pipe[2];
-  check(::pipe(in_pipe) == 0 && ::pipe(out_pipe) == 0 && ::pipe(err_pipe) == 0, "pipe");
+  int peak_pipe[2];
+  check(::pipe(in_pipe) == 0 && ::pipe(out_pipe) == 0 && ::pipe(err_pipe) == 0 && ::pipe(peak_pipe) == 0, "pipe");
   if (target == OutputTarget::kReaderGoneAway) {
     ::close(out_pipe[0]);
     out_pipe[0] = -1;
@@ -50,8 +49,11 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
   const pid_t pid = ::fork();
   check(pid >= 0, "fork");
   if (pid == 0) {
+    // Its own process group, so that a timeout ends the probe and the program.
+    ::setpgid(0, 0);
     ::dup2(in_pipe[0], 0);
     ::dup2(err_pipe[1], 2);
+    ::dup2(peak_pipe[1], 3);
     switch (target) {
       case OutputTarget::kPipe:
       case OutputTarget::kReaderGoneAway:
@@ -67,8 +69,8 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
         ::close(1);
         break;
     }
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
-      if (fd > 2) ::close(fd);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], peak_pipe[0], peak_pipe[1]}) {
+      if (fd > 3) ::close(fd);
     }
     // The child must see the default broken-pipe action, as from a shell.
     ::signal(SIGPIPE, SIG_DFL);
@@ -77,6 +79,7 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  ::close(peak_pipe[1]);
   // The test process must survive a program that stops reading early.
   ::signal(SIGPIPE, SIG_IGN);
 
@@ -91,12 +94,12 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
   } else {
     ::fcntl(to_child, F_SETFL, O_NONBLOCK);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (from_child >= 0 || errors_from_child >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timed_out = true;
-      ::kill(pid, SIGKILL);
+      ::kill(-pid, SIGKILL);
       break;
     }
     pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_child, POLLIN, 0}, {errors_from_child, POLLIN, 0}};
@@ -130,6 +133,9 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
   int status = 0;
   ::waitpid(pid, &status, 0);
   finish_status(status, result);
+  char peak[32] = {};
+  if (::read(peak_pipe[0], peak, sizeof peak - 1) > 0) result.peak_resident_kib = std::atol(peak);
+  ::close(peak_pipe[0]);
   return result;
 }
 

@@ -20,10 +20,15 @@ struct RunResult {
   int exit_status = -1;     // -1 when the program did not exit normally
   int signal = 0;           // the signal that ended it, if any
   bool timed_out = false;
+  long peak_resident_kib = 0;  // of the program alone, plus a small constant
 };
 
-// Feeds input (then the end of input) to standard input.
-RunResult run_program(const std::string& path, std::string_view input, OutputTarget target = OutputTarget::kPipe);
+constexpr int kDefaultRunTimeoutMs = 10000;
+
+// Feeds input (then the end of input) to standard input; a program still
+// running after the timeout is killed.
+RunResult run_program(const std::string& path, std::string_view input, OutputTarget target = OutputTarget::kPipe,
+                      int timeout_ms = kDefaultRunTimeoutMs);
 
 // A program on a pseudo-terminal: standard input and output are the terminal
 // (no echo, no output translation), standard error is a pipe.
