@@ -27,26 +27,27 @@ bool BigInteger::bit(int index) const {
   return (limbs_[limb] >> (index % kLimbBits)) & 1U;
 }
 
-void BigInteger::multiply_add(std::uint32_t factor, std::uint32_t addend) {
-  std::uint64_t carry = addend;
+void BigInteger::multiply_add(std::uint64_t factor, std::uint64_t addend) {
+  UInt128 carry = addend;
   for (int i = 0; i < size_; ++i) {
-    const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+    const UInt128 product = UInt128{limbs_[i]} * factor + carry;
     limbs_[i] = static_cast<std::uint32_t>(product);
     carry = product >> kLimbBits;
   }
-  if (carry != 0) {
+  while (carry != 0) {
     assert(size_ < kCapacity);
     limbs_[size_++] = static_cast<std::uint32_t>(carry);
+    carry >>= kLimbBits;
   }
   trim();
 }
 
 void BigInteger::multiply_by_power_of_five(int exponent) {
-  // 5^13 is the largest power of five below 2^32.
-  constexpr int kLargestStep = 13;
-  constexpr std::uint32_t kFiveToThe13 = 1220703125;
-  for (; exponent >= kLargestStep; exponent -= kLargestStep) multiply_add(kFiveToThe13, 0);
-  std::uint32_t rest = 1;
+  // 5^27 is the largest power of five below 2^64.
+  constexpr int kLargestStep = 27;
+  constexpr std::uint64_t kFiveToThe27 = 7450580596923828125u;
+  for (; exponent >= kLargestStep; exponent -= kLargestStep) multiply_add(kFiveToThe27, 0);
+  std::uint64_t rest = 1;
   for (; exponent > 0; --exponent) rest *= 5;
   if (rest != 1) multiply_add(rest, 0);
 }
@@ -110,6 +111,21 @@ void BigInteger::subtract(const BigInteger& other) {
   trim();
 }
 
+void BigInteger::add(const BigInteger& other) {
+  const int longer = size_ > other.size_ ? size_ : other.size_;
+  std::uint64_t carry = 0;
+  for (int i = 0; i < longer; ++i) {
+    const std::uint64_t sum = std::uint64_t{i < size_ ? limbs_[i] : 0U} + (i < other.size_ ? other.limbs_[i] : 0U) + carry;
+    limbs_[i] = static_cast<std::uint32_t>(sum);
+    carry = sum >> kLimbBits;
+  }
+  size_ = longer;
+  if (carry != 0) {
+    assert(size_ < kCapacity);
+    limbs_[size_++] = static_cast<std::uint32_t>(carry);
+  }
+}
+
 std::uint64_t BigInteger::low_bits() const {
   const std::uint64_t low = size_ > 0 ? limbs_[0] : 0U;
   const std::uint64_t high = size_ > 1 ? limbs_[1] : 0U;
@@ -136,20 +152,32 @@ int compare(const BigInteger& a, const BigInteger& b) {
 
 std::uint64_t divide_to_small_quotient(const BigInteger& numerator, const BigInteger& divisor,
                                        bool& remainder_left) {
-  // Restoring binary long division over the last 64 bits of the numerator:
-  // everything above them is already below the divisor, since the quotient
-  // fits in 64 bits.
-  constexpr int kQuotientBits = 64;
+  // The top 64 bits of the divisor and the top 127 of the numerator give the
+  // quotient to within a few units; the exact products then settle it.
+  constexpr int kDivisorTopBits = 64;
+  const int shift = divisor.bit_length() > kDivisorTopBits ? divisor.bit_length() - kDivisorTopBits : 0;
+  bool ignored = false;
+  const std::uint64_t divisor_top = divisor.bits_above(shift, ignored);
+  BigInteger numerator_top = numerator;
+  numerator_top.shift_right(shift);
+  const UInt128 numerator_top_bits = (UInt128{numerator_top.bits_above(kDivisorTopBits, ignored)} << kDivisorTopBits) |
+                                     numerator_top.low_bits();
+  // numerator has at most 64 bits more than divisor, so this fits in 65 bits;
+  // the true quotient lies below 2^64 and the correction below brings it there.
+  const UInt128 estimate = numerator_top_bits / divisor_top;
+  std::uint64_t quotient = estimate > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
+
+  BigInteger product = divisor;
+  product.multiply_add(quotient, 0);
+  while (compare(product, numerator) > 0) {
+    product.subtract(divisor);
+    --quotient;
+  }
   BigInteger remainder = numerator;
-  remainder.shift_right(kQuotientBits);
-  std::uint64_t quotient = 0;
-  for (int i = kQuotientBits - 1; i >= 0; --i) {
-    remainder.multiply_add(2, numerator.bit(i) ? 1 : 0);
-    quotient <<= 1;
-    if (compare(remainder, divisor) >= 0) {
-      remainder.subtract(divisor);
-      quotient |= 1;
-    }
+  remainder.subtract(product);
+  while (compare(remainder, divisor) >= 0) {
+    remainder.subtract(divisor);
+    ++quotient;
   }
   remainder_left = !remainder.is_zero();
   return quotient;

@@ -7,6 +7,10 @@
 
 namespace console {
 
+// The compilers' 128-bit integer, for exact 64 x 64-bit products and 128 / 64-bit
+// divisions; __extension__ keeps -Wpedantic quiet about it.
+__extension__ typedef unsigned __int128 UInt128;
+
 // Significant decimal digits the reader keeps of one number. A halfway point
 // between two adjacent doubles has at most 767 significant digits, so from 768
 // on a further digit can only tell "a little more"; 800 leaves a margin.
@@ -35,7 +39,7 @@ class BigInteger {
   bool bit(int index) const;
 
   // this = this * factor + addend
-  void multiply_add(std::uint32_t factor, std::uint32_t addend);
+  void multiply_add(std::uint64_t factor, std::uint64_t addend);
   void multiply_by_power_of_five(int exponent);
   void shift_left(int bits);
   void shift_right(int bits);
@@ -43,6 +47,7 @@ class BigInteger {
   std::uint32_t divide_small(std::uint32_t divisor);
   // this -= other; other must not exceed this.
   void subtract(const BigInteger& other);
+  void add(const BigInteger& other);
 
   // The low 64 bits.
   std::uint64_t low_bits() const;
@@ -59,7 +64,8 @@ class BigInteger {
 };
 
 // The quotient of numerator / divisor, which must be below 2^64, with whether
-// the division left a remainder.
+// the division left a remainder. The numerator must have 63 or 64 bits more
+// than the divisor.
 std::uint64_t divide_to_small_quotient(const BigInteger& numerator, const BigInteger& divisor,
                                        bool& remainder_left);
 

@@ -25,6 +25,11 @@ class CharacterSource {
     return refill_and_take();
   }
 
+  // The characters that have arrived and not yet been taken, and taking the
+  // first count of them at once, for fast scanning of long runs.
+  std::string_view buffered() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
+  void skip(std::size_t count) { next_ += count; }
+
   // How many characters take() has served so far.
   std::size_t taken_count() const { return taken_before_block_ + static_cast<std::size_t>(next_ - block_begin_); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace console {
@@ -30,26 +31,33 @@ constexpr int kExponentBias = 1023;
 constexpr int kMinNormalExponent = -1022;
 constexpr int kSubnormalUlpExponent = -1074;
 
-std::int64_t saturating_add(std::int64_t value, std::int64_t step) {
-  return std::clamp(value + step, -kExponentLimit, kExponentLimit);
-}
-
 double with_sign(double magnitude, bool negative) { return negative ? -magnitude : magnitude; }
+
+// 5^27 < 2^64 < 5^28.
+constexpr int kLargestPowerOfFiveInUint64 = 27;
+constexpr std::array<std::uint64_t, kLargestPowerOfFiveInUint64 + 1> kPowersOfFive = [] {
+  std::array<std::uint64_t, kLargestPowerOfFiveInUint64 + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+  return powers;
+}();
 
 }  // namespace
 
-void DecimalNumber::add_digit(int digit, bool before_point) {
-  if (digit_count_ == 0 && digit == 0) {
-    // A leading zero only moves the point.
-    if (!before_point) point_position_ = saturating_add(point_position_, -1);
-    return;
+void DecimalNumber::add_digits(std::string_view run, bool before_point) {
+  std::size_t next = 0;
+  if (digit_count_ == 0) {
+    // Leading zeros only move the point.
+    while (next < run.size() && run[next] == '0') ++next;
+    if (!before_point) point_position_ = std::max(point_position_ - static_cast<std::int64_t>(next), -kExponentLimit);
+    if (next == run.size()) return;
   }
-  if (digit_count_ < kMaxSignificantDigits) {
-    digits_[digit_count_++] = static_cast<std::uint8_t>(digit);
-  } else if (digit != 0) {
-    non_zero_dropped_ = true;
-  }
-  if (before_point) point_position_ = saturating_add(point_position_, 1);
+  const std::size_t significant = run.size() - next;
+  const std::size_t kept = std::min(significant, static_cast<std::size_t>(kMaxSignificantDigits - digit_count_));
+  std::memcpy(&digits_[static_cast<std::size_t>(digit_count_)], run.data() + next, kept);
+  digit_count_ += static_cast<int>(kept);
+  if (!non_zero_dropped_ && run.find_first_not_of('0', next + kept) != std::string_view::npos) non_zero_dropped_ = true;
+  if (before_point) point_position_ = std::min(point_position_ + static_cast<std::int64_t>(significant), kExponentLimit);
 }
 
 void DecimalNumber::add_exponent_digit(int digit) {
@@ -97,50 +105,45 @@ double round_to_double(std::uint64_t significand, std::int64_t binary_exponent, 
   return with_sign(std::bit_cast<double>(bits), negative);
 }
 
-double DecimalNumber::to_double() const {
-  if (digit_count_ == 0) return with_sign(0.0, negative_);
-  // Both terms are within kExponentLimit, so the sum cannot overflow.
-  const std::int64_t leading_position = point_position_ + (exponent_negative_ ? -exponent_ : exponent_);
-  if (leading_position >= kInfinityFromPosition) return with_sign(std::numeric_limits<double>::infinity(), negative_);
-  if (leading_position < kZeroBelowPosition) return with_sign(0.0, negative_);
+namespace {
 
-  // Trailing zeros only scale: dropping them lets more numbers take the exact
-  // fast path below.
-  int count = digit_count_;
-  if (!non_zero_dropped_) {
-    while (digits_[count - 1] == 0) --count;
-  }
-  // value = digits * 10^last_digit_exponent, a little more if non_zero_dropped_.
-  const int last_digit_exponent = static_cast<int>(leading_position) - count;
+double round_wide_to_double(UInt128 significand, std::int64_t binary_exponent, bool sticky, bool negative) {
+  const auto high = static_cast<std::uint64_t>(significand >> 64);
+  if (high == 0) return round_to_double(static_cast<std::uint64_t>(significand), binary_exponent, sticky, negative);
+  // Keep the top 64 bits; what is dropped only counts as sticky.
+  const int dropped = 64 - std::countl_zero(high);
+  const bool dropped_set = (significand & ((UInt128{1} << dropped) - 1)) != 0;
+  return round_to_double(static_cast<std::uint64_t>(significand >> dropped), binary_exponent + dropped,
+                         sticky || dropped_set, negative);
+}
 
-  if (count <= kDigitsInUint64 && !non_zero_dropped_) {
-    std::uint64_t integer = 0;
-    for (int i = 0; i < count; ++i) integer = integer * 10 + digits_[i];
-    // Both operands exact, so the one correctly rounded operation is the answer.
-    if (integer <= kLargestExactInteger && last_digit_exponent >= -kLargestExactPowerOfTen &&
-        last_digit_exponent <= kLargestExactPowerOfTen) {
-      const double exact = static_cast<double>(integer);
-      return with_sign(last_digit_exponent < 0 ? exact / kExactPowersOfTen[-last_digit_exponent]
-                                               : exact * kExactPowersOfTen[last_digit_exponent],
-                       negative_);
-    }
-  }
+// integer * 10^exponent for |exponent| <= 27, exactly in 128 bits:
+// 10^e = 5^e * 2^e, and integer / 5^m keeps 64 quotient bits beyond the point.
+double exact_small_scale(std::uint64_t integer, int exponent, bool negative) {
+  if (exponent >= 0) return round_wide_to_double(UInt128{integer} * kPowersOfFive[exponent], exponent, false, negative);
+  const int m = -exponent;
+  const int shift = 64 + std::countl_zero(integer);  // integer takes the top bits of 128
+  const UInt128 numerator = UInt128{integer} << shift;
+  const UInt128 quotient = numerator / kPowersOfFive[m];
+  const bool remainder_left = numerator % kPowersOfFive[m] != 0;
+  return round_wide_to_double(quotient, -std::int64_t{shift} - m, remainder_left, negative);
+}
 
-  BigInteger integer;
-  for (int i = 0; i < count; ++i) integer.multiply_add(10, digits_[i]);
 
-  if (last_digit_exponent >= 0) {
+// integer * 10^exponent, a little more if sticky, correctly rounded.
+double scaled(BigInteger integer, int exponent, bool sticky, bool negative) {
+  if (exponent >= 0) {
     // value = integer * 5^e * 2^e, exact; round its top 64 bits.
-    integer.multiply_by_power_of_five(last_digit_exponent);
+    integer.multiply_by_power_of_five(exponent);
     const int excess_bits = std::max(integer.bit_length() - 64, 0);
     bool lower_bits_set = false;
     const std::uint64_t top = integer.bits_above(excess_bits, lower_bits_set);
-    return round_to_double(top, std::int64_t{last_digit_exponent} + excess_bits, lower_bits_set || non_zero_dropped_,
-                           negative_);
+    return round_to_double(top, std::int64_t{exponent} + excess_bits, lower_bits_set || sticky,
+                           negative);
   }
 
   // value = integer / 5^m * 2^-m; scale so that the quotient has 63 or 64 bits.
-  const int m = -last_digit_exponent;
+  const int m = -exponent;
   BigInteger divisor(1);
   divisor.multiply_by_power_of_five(m);
   constexpr int kQuotientBitsBeyondDivisor = 63;
@@ -152,7 +155,73 @@ double DecimalNumber::to_double() const {
   }
   bool remainder_left = false;
   const std::uint64_t quotient = divide_to_small_quotient(integer, divisor, remainder_left);
-  return round_to_double(quotient, -std::int64_t{scale} - m, remainder_left || non_zero_dropped_, negative_);
+  return round_to_double(quotient, -std::int64_t{scale} - m, remainder_left || sticky, negative);
+}
+
+// integer * 10^exponent, correctly rounded.
+double scaled(std::uint64_t integer, int exponent, bool negative) {
+  if (exponent >= -kLargestPowerOfFiveInUint64 && exponent <= kLargestPowerOfFiveInUint64) {
+    return exact_small_scale(integer, exponent, negative);
+  }
+  return scaled(BigInteger(integer), exponent, false, negative);
+}
+
+}  // namespace
+
+double DecimalNumber::to_double() const {
+  if (digit_count_ == 0) return with_sign(0.0, negative_);
+  // Both terms are within kExponentLimit, so the sum cannot overflow.
+  const std::int64_t leading_position = point_position_ + (exponent_negative_ ? -exponent_ : exponent_);
+  if (leading_position >= kInfinityFromPosition) return with_sign(std::numeric_limits<double>::infinity(), negative_);
+  if (leading_position < kZeroBelowPosition) return with_sign(0.0, negative_);
+
+  // Trailing zeros only scale: dropping them lets more numbers take the exact
+  // fast path below.
+  int count = digit_count_;
+  if (!non_zero_dropped_) {
+    while (digits_[count - 1] == '0') --count;
+  }
+  // value = digits * 10^last_digit_exponent, a little more if non_zero_dropped_.
+  const int last_digit_exponent = static_cast<int>(leading_position) - count;
+
+  if (count <= kDigitsInUint64 && !non_zero_dropped_) {
+    std::uint64_t integer = 0;
+    for (int i = 0; i < count; ++i) integer = integer * 10 + digit_value(i);
+    // Both operands exact, so the one correctly rounded operation is the answer.
+    if (integer <= kLargestExactInteger && last_digit_exponent >= -kLargestExactPowerOfTen &&
+        last_digit_exponent <= kLargestExactPowerOfTen) {
+      const double exact = static_cast<double>(integer);
+      return with_sign(last_digit_exponent < 0 ? exact / kExactPowersOfTen[-last_digit_exponent]
+                                               : exact * kExactPowersOfTen[last_digit_exponent],
+                       negative_);
+    }
+    if (last_digit_exponent >= -kLargestPowerOfFiveInUint64 && last_digit_exponent <= kLargestPowerOfFiveInUint64) {
+      return exact_small_scale(integer, last_digit_exponent, negative_);
+    }
+  }
+
+  // A long number lies between its first 19 digits and one unit more in the
+  // last of them; where both bounds round to the same double, so does the
+  // number, since rounding never turns a larger value into a smaller double.
+  if (count > kDigitsInUint64) {
+    std::uint64_t leading = 0;
+    for (int i = 0; i < kDigitsInUint64; ++i) leading = leading * 10 + digit_value(i);
+    const int exponent = static_cast<int>(leading_position) - kDigitsInUint64;
+    const double low = scaled(leading, exponent, negative_);
+    if (scaled(leading + 1, exponent, negative_) == low) return low;  // 10^19 still fits
+  }
+
+  BigInteger integer;
+  int i = 0;
+  // Nineteen digits at a time: 10^19 < 2^64.
+  constexpr std::uint64_t kTenToThe19 = 10'000'000'000'000'000'000u;
+  for (; i + kDigitsInUint64 <= count; i += kDigitsInUint64) {
+    std::uint64_t chunk = 0;
+    for (int j = i; j < i + kDigitsInUint64; ++j) chunk = chunk * 10 + digit_value(j);
+    integer.multiply_add(kTenToThe19, chunk);
+  }
+  for (; i < count; ++i) integer.multiply_add(10, digit_value(i));
+  return scaled(integer, last_digit_exponent, non_zero_dropped_, negative_);
 }
 
 }  // namespace console

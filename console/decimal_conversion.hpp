@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "console/big_integer.hpp"
 
@@ -23,9 +24,22 @@ inline constexpr std::int64_t kExponentLimit = std::int64_t{1} << 60;
 
 class DecimalNumber {
  public:
-  // Digits in the order typed; before_point says whether the decimal point
-  // has not yet been passed.
-  void add_digit(int digit, bool before_point);
+  // A run of digit characters in the order typed; before_point says whether
+  // the decimal point has not yet been passed.
+  void add_digits(std::string_view run, bool before_point);
+  // The same for one digit character, inline for short numbers.
+  void add_digit(char digit, bool before_point) {
+    if (digit_count_ == 0 && digit == '0') {
+      if (!before_point) point_position_ = point_position_ > -kExponentLimit ? point_position_ - 1 : -kExponentLimit;
+      return;
+    }
+    if (digit_count_ < kMaxSignificantDigits) {
+      digits_[static_cast<std::size_t>(digit_count_++)] = digit;
+    } else if (digit != '0') {
+      non_zero_dropped_ = true;
+    }
+    if (before_point) point_position_ = point_position_ < kExponentLimit ? point_position_ + 1 : kExponentLimit;
+  }
   void add_exponent_digit(int digit);
   void set_negative() { negative_ = true; }
   void set_exponent_negative() { exponent_negative_ = true; }
@@ -33,7 +47,9 @@ class DecimalNumber {
   double to_double() const;
 
  private:
-  std::array<std::uint8_t, kMaxSignificantDigits> digits_;
+  std::uint32_t digit_value(int index) const { return static_cast<std::uint32_t>(digits_[index] - '0'); }
+
+  std::array<char, kMaxSignificantDigits> digits_;  // as typed, '0' to '9'
   int digit_count_ = 0;            // significant digits kept, the first non-zero
   bool non_zero_dropped_ = false;  // a non-zero digit beyond the kept ones
   // The value is 0.d1d2d3... times 10 to the power point_position_ + exponent.

@@ -1,8 +1,7 @@
 #include "console/reading_state.hpp"
 
 #include <cassert>
-
-#include "console/decimal_conversion.hpp"
+#include <cstring>
 
 namespace console {
 
@@ -13,6 +12,23 @@ constexpr int kEnd = CharacterSource::kEndOfInput;
 bool is_whitespace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_sign(int c) { return c == '+' || c == '-'; }
+
+// How many characters at the start of text are digits: eight at a time
+// while all eight are, then one at a time.
+std::size_t length_of_digit_run(std::string_view text) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+  std::size_t length = 0;
+  for (; length + 8 <= text.size(); length += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text.data() + length, 8);
+    // '0'..'9' are 0x30..0x39: high nibble 3, and adding 6 keeps it 3.
+    const bool all_digits = (bytes & (0xF0 * kEveryByte)) == 0x30 * kEveryByte &&
+                            ((bytes + 0x06 * kEveryByte) & (0xF0 * kEveryByte)) == 0x30 * kEveryByte;
+    if (!all_digits) break;
+  }
+  while (length < text.size() && is_digit(text[length])) ++length;
+  return length;
+}
 
 }  // namespace
 
@@ -72,6 +88,25 @@ bool ReadingState::read_whole_number(std::int32_t& target) {
   return true;
 }
 
+int ReadingState::take_digit_run(int first, DecimalNumber& number, bool before_point) {
+  number.add_digit(static_cast<char>(first), before_point);
+  for (;;) {
+    if (held_back_count_ == 0) {
+      // The rest of the run straight from the input's buffer, in one piece.
+      const std::string_view buffered = input_.buffered();
+      const std::size_t run = length_of_digit_run(buffered);
+      if (run > 0) {
+        number.add_digits(buffered.substr(0, run), before_point);
+        input_.skip(run);
+      }
+    }
+    // The character after the run, or the first of the next block.
+    const int c = take();
+    if (!is_digit(c)) return c;
+    number.add_digit(static_cast<char>(c), before_point);
+  }
+}
+
 bool ReadingState::read_decimal_number(double& target) {
   int c = start_item();
   if (c == kEnd) return false;
@@ -84,17 +119,23 @@ bool ReadingState::read_decimal_number(double& target) {
   int exponent_sign = 0;
   bool exponent_digit_taken = false;
   bool sign_allowed = true;
-  for (;; c = take()) {
+  for (;;) {
     if (is_digit(c)) {
+      // Long numbers are runs of digits: each run is taken in one loop.
       if (exponent_letter == 0) {
-        number.add_digit(c - '0', !point_taken);
+        c = take_digit_run(c, number, !point_taken);
         mantissa_digits = 1;
       } else {
-        number.add_exponent_digit(c - '0');
+        do {
+          number.add_exponent_digit(c - '0');
+          c = take();
+        } while (is_digit(c));
         exponent_digit_taken = true;
       }
       sign_allowed = false;
-    } else if (is_sign(c) && sign_allowed) {
+      continue;  // c is the character after the run
+    }
+    if (is_sign(c) && sign_allowed) {
       if (exponent_letter == 0) {
         sign = c;
         if (c == '-') number.set_negative();
@@ -112,6 +153,7 @@ bool ReadingState::read_decimal_number(double& target) {
     } else {
       break;
     }
+    c = take();
   }
   const bool input_ended = c == kEnd;
   if (!input_ended) hold_back(c);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "console/character_source.hpp"
+#include "console/decimal_conversion.hpp"
 #include "console/output_channel.hpp"
 
 namespace console {
@@ -50,6 +51,9 @@ class ReadingState {
   // The common start of the formatted reads: the start character of the item,
   // or kEndOfInput when the read is refused or the input has ended.
   int start_item();
+  // Feeds number the run of mantissa digits that starts with first, and
+  // returns the character after it.
+  int take_digit_run(int first, DecimalNumber& number, bool before_point);
 
   // A decimal read gives back at most a sign and a point, or an exponent
   // letter and its sign, with the character that stopped it.

@@ -140,6 +140,10 @@ TEST(DecimalConversion, RoundTripsAndTiesOfRandomDoubles) {
     if (!std::isfinite(next)) continue;
     const std::string halfway = exactly((static_cast<long double>(value) + next) / 2);
     ASSERT_EQ(bits(read_decimal(halfway)), bits(std::strtod(halfway.c_str(), nullptr)));
+    // A one in the 1101st decimal, far beyond the digits kept, tips it up.
+    std::string above = halfway;
+    above.insert(above.find('e'), "1");
+    ASSERT_EQ(bits(read_decimal(above)), bits(next)) << above;
   }
 }
 

@@ -33,7 +33,7 @@ struct Program {
 const Program kPrograms[] = {
     {"orderprice", ORDERPRICE_PATH, "12\n3\n\n"},
     {"premium", PREMIUM_PATH, "99.99\n4\n\n"},
-    {"calculator", CALCULATOR_PATH, "+\n1\n2\nj\nr\n7\n-2\nJ\nh\n255\nj\np\n2\n10\nn\n"},
+    {"calculator", CALCULATOR_PATH, "+\n1\n2\nj\nr\n7\n-2\nJ\nu\n255\nj\np\n2\n10\nn\n"},
 };
 
 struct HostileInput {
