@@ -4,7 +4,6 @@
      floor_throughput <cycles> <sizes of one cycle's writes> <sizes of the final writes>
    Sizes are comma-separated byte counts. */
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 enum { kMaxWrite = 64 * 1024 };
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
   static char block[64 * 1024];
   while (read(0, block, sizeof block) > 0) {
   }
-  memset(bytes, 'x', sizeof bytes);
+  for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = 'x';
   for (long cycle = atol(argv[1]); cycle > 0; --cycle) {
     if (write_sizes(argv[2]) != 0) return 1;
   }

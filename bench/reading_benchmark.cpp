@@ -131,6 +131,7 @@ void Strtod(benchmark::State& state) {
 const std::vector<double>& values() {
   static const std::vector<double> instance = [] {
     std::vector<double> result;
+    result.reserve(kNumbersPerPass);
     std::uniform_real_distribution<double> amount(-100'000, 100'000);
     for (int i = 0; i < kNumbersPerPass; ++i) result.push_back(amount(generator()));
     return result;
@@ -154,7 +155,8 @@ void Snprintf(benchmark::State& state) {
   for (auto _ : state) {
     char out[console::kMaxFixedLength + 1];
     std::size_t total = 0;
-    for (double value : values()) total += static_cast<std::size_t>(std::snprintf(out, sizeof out, "%.*f", precision, value));
+    for (double value : values())
+      total += static_cast<std::size_t>(std::snprintf(out, sizeof out, "%.*f", precision, value));
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(state.iterations() * kNumbersPerPass);

@@ -4,7 +4,6 @@
    the largest peak resident size of a run in KiB. This process is small, so
    the peak is the program's own.
      spawn_timer <runs> <input file> <output file> <program> [arguments...] */
-#define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>

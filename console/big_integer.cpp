@@ -18,7 +18,7 @@ void BigInteger::trim() {
 
 int BigInteger::bit_length() const {
   if (size_ == 0) return 0;
-  return (size_ - 1) * kLimbBits + std::bit_width(limbs_[size_ - 1]);
+  return (size_ - 1) * kLimbBits + static_cast<int>(std::bit_width(limbs_[size_ - 1]));
 }
 
 bool BigInteger::bit(int index) const {
@@ -115,7 +115,8 @@ void BigInteger::add(const BigInteger& other) {
   const int longer = size_ > other.size_ ? size_ : other.size_;
   std::uint64_t carry = 0;
   for (int i = 0; i < longer; ++i) {
-    const std::uint64_t sum = std::uint64_t{i < size_ ? limbs_[i] : 0U} + (i < other.size_ ? other.limbs_[i] : 0U) + carry;
+    const std::uint64_t sum =
+        std::uint64_t{i < size_ ? limbs_[i] : 0U} + (i < other.size_ ? other.limbs_[i] : 0U) + carry;
     limbs_[i] = static_cast<std::uint32_t>(sum);
     carry = sum >> kLimbBits;
   }
@@ -150,18 +151,18 @@ int compare(const BigInteger& a, const BigInteger& b) {
   return 0;
 }
 
-std::uint64_t divide_to_small_quotient(const BigInteger& numerator, const BigInteger& divisor,
-                                       bool& remainder_left) {
+std::uint64_t divide_to_small_quotient(const BigInteger& numerator, const BigInteger& divisor, bool& remainder_left) {
   // The top 64 bits of the divisor and the top 127 of the numerator give the
   // quotient to within a few units; the exact products then settle it.
   constexpr int kDivisorTopBits = 64;
   const int shift = divisor.bit_length() > kDivisorTopBits ? divisor.bit_length() - kDivisorTopBits : 0;
   bool ignored = false;
   const std::uint64_t divisor_top = divisor.bits_above(shift, ignored);
+  assert(divisor_top != 0);
   BigInteger numerator_top = numerator;
   numerator_top.shift_right(shift);
-  const UInt128 numerator_top_bits = (UInt128{numerator_top.bits_above(kDivisorTopBits, ignored)} << kDivisorTopBits) |
-                                     numerator_top.low_bits();
+  const UInt128 numerator_top_bits =
+      (UInt128{numerator_top.bits_above(kDivisorTopBits, ignored)} << kDivisorTopBits) | numerator_top.low_bits();
   // numerator has at most 64 bits more than divisor, so this fits in 65 bits;
   // the true quotient lies below 2^64 and the correction below brings it there.
   const UInt128 estimate = numerator_top_bits / divisor_top;

@@ -66,7 +66,6 @@ class BigInteger {
 // The quotient of numerator / divisor, which must be below 2^64, with whether
 // the division left a remainder. The numerator must have 63 or 64 bits more
 // than the divisor.
-std::uint64_t divide_to_small_quotient(const BigInteger& numerator, const BigInteger& divisor,
-                                       bool& remainder_left);
+std::uint64_t divide_to_small_quotient(const BigInteger& numerator, const BigInteger& divisor, bool& remainder_left);
 
 }  // namespace console

@@ -37,7 +37,7 @@ class CharacterSource {
   int refill_and_take();
 
   // One pipe buffer on Linux: a block read never has to wait for more.
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
   int file_descriptor_;  // -1 for a text in memory
   const char* block_begin_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <limits>
 
@@ -57,7 +58,8 @@ void DecimalNumber::add_digits(std::string_view run, bool before_point) {
   std::memcpy(&digits_[static_cast<std::size_t>(digit_count_)], run.data() + next, kept);
   digit_count_ += static_cast<int>(kept);
   if (!non_zero_dropped_ && run.find_first_not_of('0', next + kept) != std::string_view::npos) non_zero_dropped_ = true;
-  if (before_point) point_position_ = std::min(point_position_ + static_cast<std::int64_t>(significant), kExponentLimit);
+  if (before_point)
+    point_position_ = std::min(point_position_ + static_cast<std::int64_t>(significant), kExponentLimit);
 }
 
 void DecimalNumber::add_exponent_digit(int digit) {
@@ -121,6 +123,7 @@ double round_wide_to_double(UInt128 significand, std::int64_t binary_exponent, b
 // 10^e = 5^e * 2^e, and integer / 5^m keeps 64 quotient bits beyond the point.
 double exact_small_scale(std::uint64_t integer, int exponent, bool negative) {
   if (exponent >= 0) return round_wide_to_double(UInt128{integer} * kPowersOfFive[exponent], exponent, false, negative);
+  assert(integer != 0);
   const int m = -exponent;
   const int shift = 64 + std::countl_zero(integer);  // integer takes the top bits of 128
   const UInt128 numerator = UInt128{integer} << shift;
@@ -128,7 +131,6 @@ double exact_small_scale(std::uint64_t integer, int exponent, bool negative) {
   const bool remainder_left = numerator % kPowersOfFive[m] != 0;
   return round_wide_to_double(quotient, -std::int64_t{shift} - m, remainder_left, negative);
 }
-
 
 // integer * 10^exponent, a little more if sticky, correctly rounded.
 double scaled(BigInteger integer, int exponent, bool sticky, bool negative) {
@@ -138,8 +140,7 @@ double scaled(BigInteger integer, int exponent, bool sticky, bool negative) {
     const int excess_bits = std::max(integer.bit_length() - 64, 0);
     bool lower_bits_set = false;
     const std::uint64_t top = integer.bits_above(excess_bits, lower_bits_set);
-    return round_to_double(top, std::int64_t{exponent} + excess_bits, lower_bits_set || sticky,
-                           negative);
+    return round_to_double(top, std::int64_t{exponent} + excess_bits, lower_bits_set || sticky, negative);
   }
 
   // value = integer / 5^m * 2^-m; scale so that the quotient has 63 or 64 bits.

@@ -50,8 +50,8 @@ class DecimalNumber {
   std::uint32_t digit_value(int index) const { return static_cast<std::uint32_t>(digits_[index] - '0'); }
 
   std::array<char, kMaxSignificantDigits> digits_;  // as typed, '0' to '9'
-  int digit_count_ = 0;            // significant digits kept, the first non-zero
-  bool non_zero_dropped_ = false;  // a non-zero digit beyond the kept ones
+  int digit_count_ = 0;                             // significant digits kept, the first non-zero
+  bool non_zero_dropped_ = false;                   // a non-zero digit beyond the kept ones
   // The value is 0.d1d2d3... times 10 to the power point_position_ + exponent.
   std::int64_t point_position_ = 0;
   std::int64_t exponent_ = 0;  // magnitude of the typed exponent

@@ -1,9 +1,11 @@
 #include "console/fixed_rendering.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <string_view>
 
 #include "console/big_integer.hpp"
 
@@ -28,10 +30,9 @@ constexpr std::array<std::uint64_t, kMaxFixedPrecision + 1> kPowersOfTen = [] {
   return powers;
 }();
 
-std::size_t put_text(const char* text, char* out) {
-  const std::size_t length = std::strlen(text);
-  std::memcpy(out, text, length);
-  return length;
+std::size_t put_text(std::string_view text, char* out) {
+  std::copy(text.begin(), text.end(), out);
+  return text.size();
 }
 
 // The digits of value without leading zeros ("0" for zero).

@@ -33,7 +33,7 @@ class OutputChannel {
   void deliver(const char* bytes, std::size_t count);
 
   // Larger than any dialogue writes between two flush points.
-  static constexpr std::size_t kBufferSize = 16 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{16} * 1024;
 
   int file_descriptor_;  // -1 when delivering to receiver_
   Receiver receiver_ = nullptr;

@@ -112,7 +112,7 @@ bool ReadingState::read_decimal_number(double& target) {
   if (c == kEnd) return false;
 
   DecimalNumber number;
-  int sign = 0;             // the mantissa's sign, if one was taken
+  int sign = 0;  // the mantissa's sign, if one was taken
   bool point_taken = false;
   int mantissa_digits = 0;
   int exponent_letter = 0;  // e or E, once taken

@@ -7,10 +7,11 @@
 // Input layout: the first kChoiceBytes bytes choose the reads, the rest is
 // the text on standard input.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -68,8 +69,10 @@ void check_decimal_number(std::string_view consumed, double value) {
   int digits = 0;
   bool point = false;
   for (; i < text.size() && (is_digit(text[i]) || (text[i] == '.' && !point)); ++i) {
-    if (text[i] == '.') point = true;
-    else ++digits;
+    if (text[i] == '.')
+      point = true;
+    else
+      ++digits;
   }
   if (digits == 0) fail("a decimal number without mantissa digits was stored", consumed);
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -85,7 +88,8 @@ void check_decimal_number(std::string_view consumed, double value) {
   char* end = nullptr;
   const double expected = std::strtod(terminated.c_str(), &end);
   if (end != terminated.c_str() + terminated.size()) fail("strtod does not take the whole number", consumed);
-  if (std::memcmp(&expected, &value, sizeof value) != 0) fail("decimal number differs from strtod", consumed);
+  if (std::bit_cast<std::uint64_t>(expected) != std::bit_cast<std::uint64_t>(value))
+    fail("decimal number differs from strtod", consumed);
 }
 
 }  // namespace
@@ -113,10 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char character = kUntouchedCharacter;
     bool stored = false;
     switch (read) {
-      case Read::kWholeNumber: stored = reading.read_whole_number(whole); break;
-      case Read::kDecimalNumber: stored = reading.read_decimal_number(decimal); break;
-      case Read::kCharacter: stored = reading.read_character(character); break;
-      case Read::kClosingPause: reading.closing_pause(); break;
+      case Read::kWholeNumber:
+        stored = reading.read_whole_number(whole);
+        break;
+      case Read::kDecimalNumber:
+        stored = reading.read_decimal_number(decimal);
+        break;
+      case Read::kCharacter:
+        stored = reading.read_character(character);
+        break;
+      case Read::kClosingPause:
+        reading.closing_pause();
+        break;
     }
 
     const std::size_t taken_after = source.taken_count();
@@ -136,11 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What this read saw: what was held back, then what it took. What it holds
     // back now must be the end of that, in the same order.
     const std::string seen = held_before + std::string(taken_now);
-    if (held_after.size() > seen.size() || seen.compare(seen.size() - held_after.size(), held_after.size(), held_after) != 0)
+    if (held_after.size() > seen.size() ||
+        seen.compare(seen.size() - held_after.size(), held_after.size(), held_after) != 0)
       fail("held-back characters are not the last ones seen", seen);
     const std::string_view consumed = std::string_view(seen).substr(0, seen.size() - held_after.size());
 
-    const bool untouched = whole == kUntouchedWhole && std::memcmp(&decimal, &kUntouchedDecimal, sizeof decimal) == 0 &&
+    const bool untouched = whole == kUntouchedWhole &&
+                           std::bit_cast<std::uint64_t>(decimal) == std::bit_cast<std::uint64_t>(kUntouchedDecimal) &&
                            character == kUntouchedCharacter;
     if (!stored) {
       if (!untouched) fail("a failed read changed its target", seen);
@@ -154,14 +168,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     switch (read) {
-      case Read::kWholeNumber: check_whole_number(consumed, whole); break;
-      case Read::kDecimalNumber: check_decimal_number(consumed, decimal); break;
+      case Read::kWholeNumber:
+        check_whole_number(consumed, whole);
+        break;
+      case Read::kDecimalNumber:
+        check_decimal_number(consumed, decimal);
+        break;
       case Read::kCharacter: {
         const std::string_view text = without_leading_whitespace(consumed);
         if (text.size() != 1 || text.front() != character) fail("a character read stored another character", seen);
         break;
       }
-      case Read::kClosingPause: break;
+      case Read::kClosingPause:
+        break;
     }
   }
   return 0;

@@ -4,12 +4,12 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdio>
-#include <iostream>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <string>
@@ -70,7 +70,7 @@ const ConversionCase kCases[] = {
     {"2.2250738585072011e-308", 2.2250738585072011e-308},  // the largest subnormal
     {"4.9406564584124654e-324", kMinSubnormal},
     {"2.4703282292062328e-324", kMinSubnormal},  // just above half the smallest subnormal
-    {"2.4703282292062327e-324", 0.0},             // just below it
+    {"2.4703282292062327e-324", 0.0},            // just below it
     // Exact halfway points, written out in full: ties go to even.
     {exactly(static_cast<long double>(kMaxDouble) + std::ldexp(1.0L, 970)), kInfinity},
     {exactly(static_cast<long double>(kMinSubnormal) / 2), 0.0},

@@ -60,7 +60,7 @@ const FixedCase kFixedCases[] = {
     {-2.5, 6, "-2.500000"},
     {1e-7, 6, "0.000000"},
     {-1e-7, 6, "-0.000000"},
-    {0.0000005, 6, "0.000000"},   // just below the tie as a double
+    {0.0000005, 6, "0.000000"},  // just below the tie as a double
     {0.0000015, 6, "0.000002"},
     {1e20, 6, "100000000000000000000.000000"},
     {1e23, 6, "99999999999999991611392.000000"},
@@ -108,14 +108,10 @@ TEST(WholeNumberRendering, DecimalAndHexadecimal) {
     const char* hexadecimal;
   };
   const WholeCase cases[] = {
-      {0, "0", "0"},
-      {-5, "-5", "fffffffb"},
-      {10, "10", "a"},
-      {255, "255", "ff"},
-      {4096, "4096", "1000"},
-      {2147483647, "2147483647", "7fffffff"},
-      {-1, "-1", "ffffffff"},
-      {std::numeric_limits<std::int32_t>::min(), "-2147483648", "80000000"},
+      {0, "0", "0"},          {-5, "-5", "fffffffb"},
+      {10, "10", "a"},        {255, "255", "ff"},
+      {4096, "4096", "1000"}, {2147483647, "2147483647", "7fffffff"},
+      {-1, "-1", "ffffffff"}, {std::numeric_limits<std::int32_t>::min(), "-2147483648", "80000000"},
   };
   for (const WholeCase& test : cases) {
     SCOPED_TRACE(test.decimal);

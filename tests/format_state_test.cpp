@@ -32,9 +32,9 @@ TEST(FormatState, AmountLinesInTheMoneyFormat) {
     const char* field;
   };
   const AmountCase cases[] = {
-      {49.75, "   49.75"},    {0, "    0.00"},       {-49.75, "  -49.75"},   {99999.995, "99999.99"},
-      {1234567.25, "1234567.25"}, {-0.0, "   -0.00"}, {-0.001, "   -0.00"},  {0.125, "    0.12"},
-      {115.42, "  115.42"},   {infinity, "Infinity"}, {-infinity, "-Infinity"}, {nan, "     NaN"},
+      {49.75, "   49.75"},        {0, "    0.00"},        {-49.75, "  -49.75"},     {99999.995, "99999.99"},
+      {1234567.25, "1234567.25"}, {-0.0, "   -0.00"},     {-0.001, "   -0.00"},     {0.125, "    0.12"},
+      {115.42, "  115.42"},       {infinity, "Infinity"}, {-infinity, "-Infinity"}, {nan, "     NaN"},
       {-nan, "    -NaN"},
   };
   for (const AmountCase& test : cases) {

@@ -28,13 +28,13 @@ const std::string kRejection = "Sie haben eine falsche kennziffer eingegeben.";
 
 std::string summary(const std::string& quantity, const std::string& total, const std::string& discount,
                     const std::string& subtotal, const std::string& tax, const std::string& final_price) {
-  return "\n\nStueckzahl:\t" + quantity +                       //
-         "\n\nGesamtpreis:\t" + total + " Euro" +               //
-         "\nRabatt:\t\t" + discount + " Euro" +                 //
-         "\n===============================" +                  //
-         "\n\nZwischensumme:\t" + subtotal + " Euro" +          //
-         "\n\nSteuer:\t\t" + tax + " Euro" +                    //
-         "\n===============================" +                  //
+  return "\n\nStueckzahl:\t" + quantity +               //
+         "\n\nGesamtpreis:\t" + total + " Euro" +       //
+         "\nRabatt:\t\t" + discount + " Euro" +         //
+         "\n===============================" +          //
+         "\n\nZwischensumme:\t" + subtotal + " Euro" +  //
+         "\n\nSteuer:\t\t" + tax + " Euro" +            //
+         "\n===============================" +          //
          "\n\nEndpreis:\t" + final_price + " Euro";
 }
 
@@ -45,8 +45,7 @@ struct Session {
 };
 
 const Session kSessions[] = {
-    {"worked example", "10\n2\n\n",
-     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+    {"worked example", "10\n2\n\n", summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
     {"category not matching the quantity", "5\n5\n\n",
      summary("5", "   49.75", "   12.44", "   37.31", "    5.97", "   43.28")},
     {"printed values that do not add up", "1\n5\n\n",
@@ -54,14 +53,12 @@ const Session kSessions[] = {
     {"exact ties go to the even cent", "30\n5\n\n",
      summary("30", "  298.50", "   74.62", "  223.88", "   35.82", "  259.69")},
     {"quantity 0", "0\n3\n\n", summary("0", "    0.00", "    0.00", "    0.00", "    0.00", "    0.00")},
-    {"negative quantity", "-2\n2\n\n",
-     summary("-2", "  -19.90", "   -1.99", "  -17.91", "   -2.87", "  -20.78")},
+    {"negative quantity", "-2\n2\n\n", summary("-2", "  -19.90", "   -1.99", "  -17.91", "   -2.87", "  -20.78")},
     {"negative quantity with no discount gives negative zero", "-2\n1\n\n",
      summary("-2", "  -19.90", "   -0.00", "  -19.90", "   -3.18", "  -23.08")},
     {"amounts wider than their field", "2147483647\n5\n\n",
      summary("2147483647", "21367462287.65", "5341865571.91", "16025596715.74", "2564095474.52", "18589692190.26")},
-    {"both entries on one line", "10 2\n\n",
-     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+    {"both entries on one line", "10 2\n\n", summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
     {"category wraps modulo 2^32", "10\n4294967298\n\n",
      summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
     {"quantity wraps modulo 2^32", "4294967297\n1\n\n",

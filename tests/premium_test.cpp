@@ -35,9 +35,9 @@ const std::string kHead =
 const std::string kRejection = "Sie haben eine falsche kennziffer eingegeben.";
 
 std::string amounts(const std::string& premium, const std::string& discount, const std::string& final_amount) {
-  return "\n\nBeitrag:\t" + premium + " Euro" +       //
-         "\nRabatt:\t\t" + discount + " Euro" +       //
-         "\n===============================" +        //
+  return "\n\nBeitrag:\t" + premium + " Euro" +  //
+         "\nRabatt:\t\t" + discount + " Euro" +  //
+         "\n===============================" +   //
          "\n\nEndpreis:\t" + final_amount + " Euro";
 }
 
@@ -146,7 +146,8 @@ TEST(Premium, AHundredMillionDigitPremiumIsReadInFixedMemory) {
     file << '1';
     constexpr long kZeros = 99'999'999;
     for (long written = 0; written < kZeros; written += static_cast<long>(zeros.size())) {
-      file.write(zeros.data(), static_cast<std::streamsize>(std::min<long>(kZeros - written, zeros.size())));
+      file.write(zeros.data(),
+                 static_cast<std::streamsize>(std::min<long>(kZeros - written, static_cast<long>(zeros.size()))));
     }
     file << "e-99999997\n4\n\n";
   }

@@ -69,7 +69,8 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
         ::close(1);
         break;
     }
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], peak_pipe[0], peak_pipe[1]}) {
+    for (int fd :
+         {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], peak_pipe[0], peak_pipe[1]}) {
       if (fd > 3) ::close(fd);
     }
     // The child must see the default broken-pipe action, as from a shell.
@@ -96,7 +97,8 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (from_child >= 0 || errors_from_child >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timed_out = true;
       ::kill(-pid, SIGKILL);
@@ -183,7 +185,8 @@ void TerminalSession::read_available(int timeout_ms) {
 bool TerminalSession::wait_for_screen_ending(std::string_view expected, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!screen_.ends_with(expected)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     read_available(static_cast<int>(left.count()));
   }

@@ -8,17 +8,17 @@
 namespace testing_support {
 
 enum class OutputTarget {
-  kPipe,                 // read to the end
-  kFullDisk,             // /dev/full
-  kClosed,               // file descriptor 1 not open
-  kReaderGoneAway,       // a pipe whose reading end is closed before the program writes
+  kPipe,            // read to the end
+  kFullDisk,        // /dev/full
+  kClosed,          // file descriptor 1 not open
+  kReaderGoneAway,  // a pipe whose reading end is closed before the program writes
 };
 
 struct RunResult {
   std::string output;
   std::string error_output;
-  int exit_status = -1;     // -1 when the program did not exit normally
-  int signal = 0;           // the signal that ended it, if any
+  int exit_status = -1;  // -1 when the program did not exit normally
+  int signal = 0;        // the signal that ended it, if any
   bool timed_out = false;
   long peak_resident_kib = 0;  // of the program alone, plus a small constant
 };

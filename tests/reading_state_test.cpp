@@ -156,11 +156,11 @@ TEST(ReadingState, ClosingPauseGoesPastTheHeldBackCharacters) {
     const char* unread_after_pause;
   };
   const PauseCase cases[] = {
-      {"3\n\n", "w", ""},          // the Enter after the number is held back: the pause takes the next line end
+      {"3\n\n", "w", ""},  // the Enter after the number is held back: the pause takes the next line end
       {"3\nrest\n", "w", "est\n"},
-      {"3 x\n", "w", "\n"},        // the space is held back, the pause takes the x at once
-      {"a\nb\n", "w", "b\n"},      // after a failure too
-      {"-\nb\n", "d", "\n"},       // the failed read took the line end: the pause takes the next line's first
+      {"3 x\n", "w", "\n"},    // the space is held back, the pause takes the x at once
+      {"a\nb\n", "w", "b\n"},  // after a failure too
+      {"-\nb\n", "d", "\n"},   // the failed read took the line end: the pause takes the next line's first
       {"", "w", ""},
   };
   for (const PauseCase& test : cases) {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace std::string_view_literals;
 using testing_support::run_program;
 using testing_support::RunResult;
 
@@ -50,19 +51,21 @@ std::string random_bytes(std::mt19937& generator, std::size_t size) {
 
 // Tokens of the dialogues, mixed with separators, so that sessions go deep.
 std::string random_tokens(std::mt19937& generator, std::size_t count) {
-  static const char* const kTokens[] = {"+", "-", "*", "/", "p", "r", "h", "j", "J", "n", "0", "1", "-1", "255",
-                                        "2147483648", "-2147483648", "99.99", "1e400", ".5", "2,5", "1e", "x", "\xe4"};
+  static const char* const kTokens[] = {"+",     "-",     "*",  "/",   "p",  "r",   "h",          "j",
+                                        "J",     "n",     "0",  "1",   "-1", "255", "2147483648", "-2147483648",
+                                        "99.99", "1e400", ".5", "2,5", "1e", "x",   "\xe4"};
   static const char* const kSeparators[] = {"\n", " ", "\t", "\r\n", "\r", ""};
   std::uniform_int_distribution<std::size_t> token(0, std::size(kTokens) - 1);
   std::uniform_int_distribution<std::size_t> separator(0, std::size(kSeparators) - 1);
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += std::string(kTokens[token(generator)]) + kSeparators[separator(generator)];
+  for (std::size_t i = 0; i < count; ++i)
+    text += std::string(kTokens[token(generator)]) + kSeparators[separator(generator)];
   return text;
 }
 
 std::vector<HostileInput> hostile_inputs() {
   std::vector<HostileInput> inputs = {
-      {"NUL bytes", std::string("\0\0 12\0\n3\0\n\0", 12)},
+      {"NUL bytes", std::string("\0\0 12\0\n3\0\n\0"sv)},
       {"bytes above 127", "\xff\xfe\x80 12\n\xe4\n\xc3\xbc"},
       {"CR without LF", "12\r3\r\r+\r1\r2\rj\r"},
       {"a line of a million spaces", std::string(kMillion, ' ') + "7\n"},
@@ -72,7 +75,8 @@ std::vector<HostileInput> hostile_inputs() {
       {"a million zeros after the point", "0." + std::string(kMillion, '0') + "1\n5\n\n"},
       {"an exponent of forty digits", "1e" + std::string(40, '9') + "\n2\n\n"},
       {"a million signs", std::string(kMillion, '-') + "\n"},
-      {"a million repetitions", [] {
+      {"a million repetitions",
+       [] {
          std::string text;
          for (std::size_t i = 0; i < kMillion / 8; ++i) text += "+ 1 2 j ";
          return text;
