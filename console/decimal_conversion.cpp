@@ -55,7 +55,7 @@ void DecimalNumber::add_digits(std::string_view run, bool before_point) {
   }
   const std::size_t significant = run.size() - next;
   const std::size_t kept = std::min(significant, static_cast<std::size_t>(kMaxSignificantDigits - digit_count_));
-  std::memcpy(&digits_[static_cast<std::size_t>(digit_count_)], run.data() + next, kept);
+  std::memcpy(digits_.data() + digit_count_, run.data() + next, kept);
   digit_count_ += static_cast<int>(kept);
   if (!non_zero_dropped_ && run.find_first_not_of('0', next + kept) != std::string_view::npos) non_zero_dropped_ = true;
   if (before_point)
