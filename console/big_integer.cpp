@@ -111,22 +111,6 @@ void BigInteger::subtract(const BigInteger& other) {
   trim();
 }
 
-void BigInteger::add(const BigInteger& other) {
-  const int longer = size_ > other.size_ ? size_ : other.size_;
-  std::uint64_t carry = 0;
-  for (int i = 0; i < longer; ++i) {
-    const std::uint64_t sum =
-        std::uint64_t{i < size_ ? limbs_[i] : 0U} + (i < other.size_ ? other.limbs_[i] : 0U) + carry;
-    limbs_[i] = static_cast<std::uint32_t>(sum);
-    carry = sum >> kLimbBits;
-  }
-  size_ = longer;
-  if (carry != 0) {
-    assert(size_ < kCapacity);
-    limbs_[size_++] = static_cast<std::uint32_t>(carry);
-  }
-}
-
 std::uint64_t BigInteger::low_bits() const {
   const std::uint64_t low = size_ > 0 ? limbs_[0] : 0U;
   const std::uint64_t high = size_ > 1 ? limbs_[1] : 0U;

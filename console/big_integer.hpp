@@ -47,7 +47,6 @@ class BigInteger {
   std::uint32_t divide_small(std::uint32_t divisor);
   // this -= other; other must not exceed this.
   void subtract(const BigInteger& other);
-  void add(const BigInteger& other);
 
   // The low 64 bits.
   std::uint64_t low_bits() const;
