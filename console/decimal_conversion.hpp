@@ -9,6 +9,7 @@
 // kept, the rest only count as "a non-zero digit follows", which is all that
 // correct rounding can depend on, and the exponent saturates.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -30,7 +31,7 @@ class DecimalNumber {
   // The same for one digit character, inline for short numbers.
   void add_digit(char digit, bool before_point) {
     if (digit_count_ == 0 && digit == '0') {
-      if (!before_point) point_position_ = point_position_ > -kExponentLimit ? point_position_ - 1 : -kExponentLimit;
+      if (!before_point) point_position_ = std::max(point_position_ - 1, -kExponentLimit);
       return;
     }
     if (digit_count_ < kMaxSignificantDigits) {
@@ -38,7 +39,7 @@ class DecimalNumber {
     } else if (digit != '0') {
       non_zero_dropped_ = true;
     }
-    if (before_point) point_position_ = point_position_ < kExponentLimit ? point_position_ + 1 : kExponentLimit;
+    if (before_point) point_position_ = std::min(point_position_ + 1, kExponentLimit);
   }
   void add_exponent_digit(int digit);
   void set_negative() { negative_ = true; }

@@ -2,14 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "program_runner.hpp"
@@ -105,59 +97,16 @@ TEST(Premium, ClosingPauseOnATerminal) {
   EXPECT_EQ(session.exit_status(), 0);
 }
 
-struct MeasuredRun {
-  long peak_resident_kib = 0;
-  std::string output;
-};
-
-// Runs the program with standard input and output on files. The peak resident
-// size of the child includes what the fork inherited from this test process,
-// which is the same for every run: only a difference between runs tells.
-MeasuredRun run_measured(const std::string& input_path) {
-  const std::string output_path = ::testing::TempDir() + "premium_output";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (std::freopen(input_path.c_str(), "rb", stdin) == nullptr) ::_exit(126);
-    if (std::freopen(output_path.c_str(), "wb", stdout) == nullptr) ::_exit(126);
-    ::execl(kProgram.c_str(), "premium", nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  MeasuredRun run;
-  run.peak_resident_kib = usage.ru_maxrss;
-  std::ifstream output(output_path, std::ios::binary);
-  run.output.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
-  std::remove(output_path.c_str());
-  return run;
-}
-
 TEST(Premium, AHundredMillionDigitPremiumIsReadInFixedMemory) {
-  const std::string normal_input = ::testing::TempDir() + "premium_normal_input";
-  std::ofstream(normal_input, std::ios::binary) << "99.99\n4\n\n";
-  // 10^99999999 * 10^-99999997 = 100, with a 100-million-digit mantissa,
-  // written in blocks so that this process stays small.
-  const std::string huge_input = ::testing::TempDir() + "premium_huge_input";
-  {
-    std::ofstream file(huge_input, std::ios::binary);
-    const std::string zeros(1 << 20, '0');
-    file << '1';
-    constexpr long kZeros = 99'999'999;
-    for (long written = 0; written < kZeros; written += static_cast<long>(zeros.size())) {
-      file.write(zeros.data(),
-                 static_cast<std::streamsize>(std::min<long>(kZeros - written, static_cast<long>(zeros.size()))));
-    }
-    file << "e-99999997\n4\n\n";
-  }
-  const MeasuredRun normal = run_measured(normal_input);
-  const MeasuredRun huge = run_measured(huge_input);
-  std::remove(normal_input.c_str());
-  std::remove(huge_input.c_str());
+  // 10^99999999 * 10^-99999997 = 100, with a 100-million-digit mantissa.
+  constexpr std::size_t kZeros = 99'999'999;
+  const std::string huge_input = "1" + std::string(kZeros, '0') + "e-99999997\n4\n\n";
+  const auto normal = run_program(kProgram, "99.99\n4\n\n");
+  const auto huge = run_program(kProgram, huge_input);
 
   EXPECT_EQ(normal.output, kHead + amounts("   99.99", "   18.00", "   81.99"));
   EXPECT_EQ(huge.output, kHead + amounts("  100.00", "   18.00", "   82.00"));
+  EXPECT_EQ(huge.exit_status, 0);
   EXPECT_LE(huge.peak_resident_kib, normal.peak_resident_kib + 1024) << "peak resident size grew with the input";
 }
 
