@@ -1,8 +1,6 @@
 #include "console/character_source.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "console/descriptor_io.hpp"
 
 namespace console {
 
@@ -14,18 +12,13 @@ CharacterSource::CharacterSource(std::string_view text)
 
 int CharacterSource::refill_and_take() {
   if (file_descriptor_ < 0) return kEndOfInput;
-  for (;;) {
-    const ssize_t count = ::read(file_descriptor_, block_, kBlockSize);
-    if (count > 0) {
-      taken_before_block_ += static_cast<std::size_t>(end_ - block_begin_);
-      block_begin_ = block_;
-      next_ = block_;
-      end_ = block_ + count;
-      return static_cast<unsigned char>(*next_++);
-    }
-    // A closed or unreadable standard input ends the input like end of file.
-    if (count == 0 || errno != EINTR) return kEndOfInput;
-  }
+  const std::size_t count = read_some(file_descriptor_, block_, kBlockSize);
+  if (count == 0) return kEndOfInput;
+  taken_before_block_ += static_cast<std::size_t>(end_ - block_begin_);
+  block_begin_ = block_;
+  next_ = block_;
+  end_ = block_ + count;
+  return static_cast<unsigned char>(*next_++);
 }
 
 }  // namespace console

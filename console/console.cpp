@@ -13,11 +13,15 @@ constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
-// Ignores the broken-pipe signal, and tells whether standard output is a
+// Ignores the signals of a broken pipe and of a file-size limit, so that
+// such a write fails like any other, and tells whether standard output is a
 // console, on which every text must show the moment it is written.
 bool prepare_standard_output() {
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
   return ::isatty(kStandardOutput) == 1;
 }

@@ -13,8 +13,8 @@ namespace console {
 
 class Console {
  public:
-  // A reader that has gone away must not end the dialogue: a broken pipe is
-  // reported by the failed write, not by a signal.
+  // A reader that has gone away or a file-size limit must not end the
+  // dialogue: either is reported by the failed write, not by a signal.
   Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;

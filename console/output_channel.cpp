@@ -1,9 +1,8 @@
 #include "console/output_channel.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "console/descriptor_io.hpp"
 
 namespace console {
 
@@ -39,16 +38,7 @@ void OutputChannel::deliver(const char* bytes, std::size_t count) {
     receiver_(receiver_context_, bytes, count);
     return;
   }
-  while (count > 0) {
-    const ssize_t written = ::write(file_descriptor_, bytes, count);
-    if (written <= 0) {
-      if (written < 0 && errno == EINTR) continue;
-      failed_ = true;
-      return;
-    }
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
+  if (!write_all(file_descriptor_, bytes, count)) failed_ = true;
 }
 
 }  // namespace console

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -35,15 +37,25 @@ void finish_status(int status, RunResult& result) {
 
 }  // namespace
 
-RunResult run_program(const std::string& path, std::string_view input, OutputTarget target, int timeout_ms) {
+RunResult run_program(const std::string& path, const RunOptions& options) {
+  using Clock = std::chrono::steady_clock;
   int in_pipe[2];
   int out_pipe[2];
   int err_pipe[2];
   int peak_pipe[2];
   check(::pipe(in_pipe) == 0 && ::pipe(out_pipe) == 0 && ::pipe(err_pipe) == 0 && ::pipe(peak_pipe) == 0, "pipe");
-  if (target == OutputTarget::kReaderGoneAway) {
+  if (options.output_pipe_capacity > 0)
+    check(::fcntl(out_pipe[1], F_SETPIPE_SZ, options.output_pipe_capacity) >= 0, "F_SETPIPE_SZ");
+  if (options.target == OutputTarget::kReaderGoneAway) {
     ::close(out_pipe[0]);
     out_pipe[0] = -1;
+  }
+  int output_file = -1;
+  if (options.target == OutputTarget::kRegularFile) {
+    char name[] = "/tmp/program-output-XXXXXX";
+    output_file = ::mkstemp(name);
+    check(output_file >= 0, "mkstemp");
+    ::unlink(name);
   }
 
   const pid_t pid = ::fork();
@@ -54,7 +66,7 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
     ::dup2(in_pipe[0], 0);
     ::dup2(err_pipe[1], 2);
     ::dup2(peak_pipe[1], 3);
-    switch (target) {
+    switch (options.target) {
       case OutputTarget::kPipe:
       case OutputTarget::kReaderGoneAway:
         ::dup2(out_pipe[1], 1);
@@ -68,13 +80,23 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
       case OutputTarget::kClosed:
         ::close(1);
         break;
+      case OutputTarget::kRegularFile:
+        ::dup2(output_file, 1);
+        break;
     }
-    for (int fd :
-         {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], peak_pipe[0], peak_pipe[1]}) {
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], peak_pipe[0],
+                   peak_pipe[1], output_file}) {
       if (fd > 3) ::close(fd);
     }
-    // The child must see the default broken-pipe action, as from a shell.
+    if (options.nonblocking_input) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    if (options.nonblocking_output) ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
+    if (options.file_size_limit >= 0) {
+      const rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // The child must see the default actions, as from a shell.
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     exec_program(path);
   }
   ::close(in_pipe[0]);
@@ -85,44 +107,76 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
   ::signal(SIGPIPE, SIG_IGN);
 
   RunResult result;
-  std::size_t written = 0;
+  const std::vector<std::string>& pieces = options.input_pieces;
+  std::size_t piece = 0;
+  std::size_t written = 0;  // of the current piece
+  // Pieces that are empty send nothing.
+  const auto skip_empty_pieces = [&] {
+    while (piece < pieces.size() && written == pieces[piece].size()) {
+      ++piece;
+      written = 0;
+    }
+  };
+  skip_empty_pieces();
   int to_child = in_pipe[1];
   int from_child = out_pipe[0];
   int errors_from_child = err_pipe[0];
-  if (input.empty()) {
+  if (piece == pieces.size()) {
     ::close(to_child);
     to_child = -1;
+    result.input_delivered = true;
   } else {
     ::fcntl(to_child, F_SETFL, O_NONBLOCK);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeout_ms);
+  auto next_piece_at = Clock::now();
+  auto next_read_at = Clock::now();
   while (from_child >= 0 || errors_from_child >= 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+    const auto now = Clock::now();
+    if (now >= deadline) {
       result.timed_out = true;
       ::kill(-pid, SIGKILL);
       break;
     }
-    pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_child, POLLIN, 0}, {errors_from_child, POLLIN, 0}};
-    if (::poll(fds, 3, static_cast<int>(left.count())) < 0) {
+    // Sleep in poll until the next pause ends, if one is due before the deadline.
+    auto wake_at = deadline;
+    const bool sending = to_child >= 0 && now >= next_piece_at;
+    const bool reading = from_child >= 0 && now >= next_read_at;
+    if (to_child >= 0 && !sending) wake_at = std::min(wake_at, next_piece_at);
+    if (from_child >= 0 && !reading) wake_at = std::min(wake_at, next_read_at);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake_at - now);
+    pollfd fds[3] = {
+        {sending ? to_child : -1, POLLOUT, 0}, {reading ? from_child : -1, POLLIN, 0}, {errors_from_child, POLLIN, 0}};
+    if (::poll(fds, 3, static_cast<int>(wait.count())) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (to_child >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-      const ssize_t count = ::write(to_child, input.data() + written, input.size() - written);
+    if ((fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      const std::string& text = pieces[piece];
+      const ssize_t count = ::write(to_child, text.data() + written, text.size() - written);
       if (count > 0) written += static_cast<std::size_t>(count);
-      if (count < 0 || written == input.size()) {
+      if (count < 0 && errno != EAGAIN) {
         ::close(to_child);
         to_child = -1;
+      } else if (written == text.size()) {
+        skip_empty_pieces();
+        if (piece == pieces.size()) {
+          ::close(to_child);
+          to_child = -1;
+          result.input_delivered = true;
+        }
+        next_piece_at = Clock::now() + std::chrono::milliseconds(options.pause_before_piece_ms);
       }
     }
     for (int i = 1; i < 3; ++i) {
       if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
       char block[65536];
-      const ssize_t count = ::read(fds[i].fd, block, sizeof block);
+      const std::size_t size =
+          i == 1 && options.output_read_size > 0 ? std::min(options.output_read_size, sizeof block) : sizeof block;
+      const ssize_t count = ::read(fds[i].fd, block, size);
       if (count > 0) {
         (i == 1 ? result.output : result.error_output).append(block, static_cast<std::size_t>(count));
+        if (i == 1) next_read_at = Clock::now() + std::chrono::milliseconds(options.pause_after_read_ms);
       } else {
         ::close(fds[i].fd);
         (i == 1 ? from_child : errors_from_child) = -1;
@@ -138,7 +192,22 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
   char peak[32] = {};
   if (::read(peak_pipe[0], peak, sizeof peak - 1) > 0) result.peak_resident_kib = std::atol(peak);
   ::close(peak_pipe[0]);
+  if (output_file >= 0) {
+    char block[65536];
+    ssize_t count = 0;
+    for (off_t offset = 0; (count = ::pread(output_file, block, sizeof block, offset)) > 0; offset += count)
+      result.output.append(block, static_cast<std::size_t>(count));
+    ::close(output_file);
+  }
   return result;
+}
+
+RunResult run_program(const std::string& path, std::string_view input, OutputTarget target, int timeout_ms) {
+  RunOptions options;
+  options.target = target;
+  options.timeout_ms = timeout_ms;
+  options.input_pieces = {std::string(input)};
+  return run_program(path, options);
 }
 
 TerminalSession::TerminalSession(const std::string& path) {

@@ -2,8 +2,10 @@
 // Runs one of the programs as a child process, the way a user or a script
 // would: through pipes, or on a pseudo-terminal.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -12,6 +14,7 @@ enum class OutputTarget {
   kFullDisk,        // /dev/full
   kClosed,          // file descriptor 1 not open
   kReaderGoneAway,  // a pipe whose reading end is closed before the program writes
+  kRegularFile,     // a new empty file, read back after the run
 };
 
 struct RunResult {
@@ -20,10 +23,36 @@ struct RunResult {
   int exit_status = -1;  // -1 when the program did not exit normally
   int signal = 0;        // the signal that ended it, if any
   bool timed_out = false;
-  long peak_resident_kib = 0;  // of the program alone, plus a small constant
+  long peak_resident_kib = 0;    // of the program alone, plus a small constant
+  bool input_delivered = false;  // every piece of input was written before the program closed its end
 };
 
 constexpr int kDefaultRunTimeoutMs = 10000;
+
+// How a run is set up. The pauses only create conditions (a reader that is
+// behind, input that has not arrived yet); nothing is timed by them.
+struct RunOptions {
+  OutputTarget target = OutputTarget::kPipe;
+  int timeout_ms = kDefaultRunTimeoutMs;
+  // Standard input, sent piece by piece with a pause before each piece after
+  // the first, then the end of input.
+  std::vector<std::string> input_pieces;
+  int pause_before_piece_ms = 0;
+  // Standard input or output handed over with O_NONBLOCK set, as a parent
+  // process may leave them.
+  bool nonblocking_input = false;
+  bool nonblocking_output = false;
+  // The output pipe's capacity in bytes (F_SETPIPE_SZ), 0 for the default.
+  int output_pipe_capacity = 0;
+  // A reader that is behind: at most this many bytes per read of standard
+  // output, and a pause after each; 0 reads as fast as it can.
+  std::size_t output_read_size = 0;
+  int pause_after_read_ms = 0;
+  // RLIMIT_FSIZE of the program in bytes, -1 for none.
+  long file_size_limit = -1;
+};
+
+RunResult run_program(const std::string& path, const RunOptions& options);
 
 // Feeds input (then the end of input) to standard input; a program still
 // running after the timeout is killed.

@@ -1,0 +1,134 @@
+// Standard input and output as a parent process may hand them over: left
+// non-blocking, or a regular file under a file-size limit. Whatever is typed
+// must arrive, every byte written must be delivered, and no signal may end
+// the dialogue. Each run must write exactly what an ordinary run through
+// blocking pipes writes for the same input.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_runner.hpp"
+
+namespace {
+
+using testing_support::OutputTarget;
+using testing_support::run_program;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+
+// Long enough that the program has read all there is and waits for more.
+constexpr int kTypingPauseMs = 50;
+// One page: the program's writes fill it long before the slow reader empties it.
+constexpr int kOnePage = 4096;
+constexpr std::size_t kSlowReadSize = 1024;
+constexpr int kSlowReadPauseMs = 1;
+// About 1.4 MB of dialogue (459 bytes a cycle), hundreds of pipefuls.
+constexpr int kCalculatorCycles = 3000;
+
+std::string joined(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (const std::string& piece : pieces) text += piece;
+  return text;
+}
+
+std::string ordinary_output(const std::string& program, const std::vector<std::string>& pieces) {
+  const RunResult ordinary = run_program(program, joined(pieces));
+  EXPECT_EQ(ordinary.exit_status, 0);
+  return ordinary.output;
+}
+
+void expect_whole_dialogue(const RunResult& run, const std::string& expected) {
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.error_output, "");
+  EXPECT_TRUE(run.input_delivered);
+  EXPECT_EQ(run.output.size(), expected.size());
+  EXPECT_TRUE(run.output == expected) << "the dialogue differs from an ordinary run";
+}
+
+struct TypedSession {
+  const char* name;
+  std::string program;
+  std::vector<std::string> lines;
+};
+
+const TypedSession kTypedSessions[] = {
+    {"orderprice", ORDERPRICE_PATH, {"10\n", "2\n", "\n"}},
+    {"premium", PREMIUM_PATH, {"99.99\n", "4\n", "\n"}},
+    {"calculator", CALCULATOR_PATH, {"+\n", "1\n", "2\n", "j\n", "u\n", "255\n", "n\n"}},
+};
+
+TEST(SharedDescriptors, NonBlockingInputTypedLineByLine) {
+  for (const TypedSession& session : kTypedSessions) {
+    SCOPED_TRACE(session.name);
+    RunOptions options;
+    options.input_pieces = session.lines;
+    options.pause_before_piece_ms = kTypingPauseMs;
+    options.nonblocking_input = true;
+    expect_whole_dialogue(run_program(session.program, options), ordinary_output(session.program, session.lines));
+  }
+}
+
+std::vector<std::string> calculator_cycles() {
+  std::string cycles;
+  for (int i = 0; i < kCalculatorCycles; ++i) cycles += "+\n1\n2\nj\n";
+  return {cycles + "n\n"};
+}
+
+TEST(SharedDescriptors, NonBlockingOutputIntoAOnePagePipeReadSlowly) {
+  const std::vector<std::string> input = calculator_cycles();
+  RunOptions options;
+  options.input_pieces = input;
+  options.nonblocking_output = true;
+  options.output_pipe_capacity = kOnePage;
+  options.output_read_size = kSlowReadSize;
+  options.pause_after_read_ms = kSlowReadPauseMs;
+  const std::string expected = ordinary_output(CALCULATOR_PATH, input);
+  ASSERT_GT(expected.size(), std::size_t{1'000'000});
+  expect_whole_dialogue(run_program(CALCULATOR_PATH, options), expected);
+}
+
+TEST(SharedDescriptors, BothNonBlockingWithNumbersSplitAcrossPieces) {
+  // Cycles of 12.5 + 0.25 and 255 in hexadecimal, cut in the middle of numbers.
+  std::vector<std::string> pieces;
+  for (int i = 0; i < 20; ++i) {
+    for (const char* piece : {"+\n1", "2.", "5\n0.2", "5\nj", "\nu\n2", "55\nj\n"}) pieces.emplace_back(piece);
+  }
+  pieces.emplace_back("n\n");
+  RunOptions options;
+  options.input_pieces = pieces;
+  options.pause_before_piece_ms = kSlowReadPauseMs;
+  options.nonblocking_input = true;
+  options.nonblocking_output = true;
+  options.output_pipe_capacity = kOnePage;
+  options.output_read_size = kSlowReadSize;
+  options.pause_after_read_ms = kSlowReadPauseMs;
+  const std::string expected = ordinary_output(CALCULATOR_PATH, pieces);
+  ASSERT_NE(expected.find("12.750000"), std::string::npos);
+  expect_whole_dialogue(run_program(CALCULATOR_PATH, options), expected);
+}
+
+TEST(SharedDescriptors, FileSizeLimitMakesAFailedWriteNotASignal) {
+  for (const TypedSession& session : kTypedSessions) {
+    for (long limit : {0L, 100L}) {
+      SCOPED_TRACE(::testing::Message() << session.name << ", limit " << limit << " bytes");
+      RunOptions options;
+      options.target = OutputTarget::kRegularFile;
+      options.file_size_limit = limit;
+      // Typed with pauses: a program ended early could not take the later lines.
+      options.input_pieces = session.lines;
+      options.pause_before_piece_ms = kTypingPauseMs;
+      const RunResult run = run_program(session.program, options);
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.error_output, std::string(session.name) + ": Fehler beim Schreiben der Ausgabe.\n");
+      EXPECT_TRUE(run.input_delivered) << "the dialogue did not read all its input";
+      EXPECT_EQ(run.output, ordinary_output(session.program, session.lines).substr(0, static_cast<std::size_t>(limit)));
+    }
+  }
+}
+
+}  // namespace
