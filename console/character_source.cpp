@@ -5,17 +5,15 @@
 namespace console {
 
 CharacterSource::CharacterSource(int file_descriptor)
-    : file_descriptor_(file_descriptor), block_begin_(block_), next_(block_), end_(block_) {}
+    : file_descriptor_(file_descriptor), next_(block_), end_(block_) {}
 
 CharacterSource::CharacterSource(std::string_view text)
-    : file_descriptor_(-1), block_begin_(text.data()), next_(text.data()), end_(text.data() + text.size()) {}
+    : file_descriptor_(-1), next_(text.data()), end_(text.data() + text.size()) {}
 
 int CharacterSource::refill_and_take() {
   if (file_descriptor_ < 0) return kEndOfInput;
   const std::size_t count = read_some(file_descriptor_, block_, kBlockSize);
   if (count == 0) return kEndOfInput;
-  taken_before_block_ += static_cast<std::size_t>(end_ - block_begin_);
-  block_begin_ = block_;
   next_ = block_;
   end_ = block_ + count;
   return static_cast<unsigned char>(*next_++);

@@ -30,9 +30,6 @@ class CharacterSource {
   std::string_view buffered() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
   void skip(std::size_t count) { next_ += count; }
 
-  // How many characters take() has served so far.
-  std::size_t taken_count() const { return taken_before_block_ + static_cast<std::size_t>(next_ - block_begin_); }
-
  private:
   int refill_and_take();
 
@@ -40,10 +37,8 @@ class CharacterSource {
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
   int file_descriptor_;  // -1 for a text in memory
-  const char* block_begin_;
   const char* next_;
   const char* end_;
-  std::size_t taken_before_block_ = 0;
   char block_[kBlockSize];
 };
 

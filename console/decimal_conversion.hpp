@@ -1,26 +1,32 @@
 #pragma once
-// Turning the digits of a decimal number into the nearest double.
+// Turning the digits of a decimal number, as the reader takes them, into the
+// nearest double.
 //
 // Rounding contract: the result is the double nearest to the exact value of
 // the digits, an exact tie going to the double with an even last bit (the
 // rounding of IEEE 754's default mode). Beyond the largest finite double the
 // result is an infinity, below half the smallest subnormal a zero, each with
-// the number's sign. Memory is fixed: only kMaxSignificantDigits digits are
-// kept, the rest only count as "a non-zero digit follows", which is all that
-// correct rounding can depend on, and the exponent saturates.
+// the number's sign. Memory is fixed however many digits arrive: they pass
+// through a bounded window, and the exponent saturates.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "console/big_integer.hpp"
-
 namespace console {
+
+// Significant digits the window keeps; later ones count only as "a non-zero
+// digit follows", handed on as one extra non-zero digit after the kept ones.
+// That keeps rounding exact: a tie between two doubles has at most 767
+// significant digits, so digits past 800 can only tell "above the tie" from
+// "on it", and the extra digit tells the same. 800 leaves a margin.
+inline constexpr int kMaxSignificantDigits = 800;
+static_assert(kMaxSignificantDigits >= 768, "the window must hold every digit a tie between doubles can have");
 
 // Decimal exponents saturate here: far beyond any exponent that can matter
 // (|exponent| > 400 already means infinity or zero) and far below overflow of
-// the sum of the two exponents the reader keeps.
+// the sum of the two exponents the window keeps.
 inline constexpr std::int64_t kExponentLimit = std::int64_t{1} << 60;
 
 class DecimalNumber {
@@ -48,8 +54,6 @@ class DecimalNumber {
   double to_double() const;
 
  private:
-  std::uint32_t digit_value(int index) const { return static_cast<std::uint32_t>(digits_[index] - '0'); }
-
   std::array<char, kMaxSignificantDigits> digits_;  // as typed, '0' to '9'
   int digit_count_ = 0;                             // significant digits kept, the first non-zero
   bool non_zero_dropped_ = false;                   // a non-zero digit beyond the kept ones
@@ -59,10 +63,5 @@ class DecimalNumber {
   bool negative_ = false;
   bool exponent_negative_ = false;
 };
-
-// The double nearest to (significand + f) * 2^binary_exponent, where f is 0
-// if sticky is false and some fraction strictly between 0 and 1 otherwise;
-// ties to even, overflow to infinity, underflow through the subnormals.
-double round_to_double(std::uint64_t significand, std::int64_t binary_exponent, bool sticky, bool negative);
 
 }  // namespace console

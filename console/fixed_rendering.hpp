@@ -10,17 +10,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace console {
 
-// 10^19 is the largest power of ten below 2^64, which the decimals are kept in.
-inline constexpr int kMaxFixedPrecision = 19;
+// Every double is a multiple of 2^-1074, so its exact value has at most 1074
+// decimals; more would only be zeros.
+inline constexpr int kMaxFixedPrecision = 1074;
 // Sign, the 309 integer digits of the largest double, the point, the decimals.
-inline constexpr std::size_t kMaxFixedLength = 1 + 309 + 1 + kMaxFixedPrecision;
+inline constexpr std::size_t kMaxFixedLength = 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 +
+                                               kMaxFixedPrecision;
 // Sign and the ten digits of 2^31.
-inline constexpr std::size_t kMaxDecimalLength = 11;
+inline constexpr std::size_t kMaxDecimalLength = 1 + std::numeric_limits<std::int32_t>::digits10 + 1;
 // Eight hexadecimal digits of a 32-bit pattern.
-inline constexpr std::size_t kMaxHexadecimalLength = 8;
+inline constexpr std::size_t kMaxHexadecimalLength = 32 / 4;
 
 // Each writes into out (of at least the named length) and returns the length.
 // precision must lie in 0..kMaxFixedPrecision; with 0 no point is written.

@@ -1,19 +1,20 @@
 #include "console/format_state.hpp"
 
+#include <cassert>
+
 #include "console/fixed_rendering.hpp"
 
 namespace console {
 
-void FormatState::write_field(std::string_view text) {
+void FormatState::write_field(std::string_view text, std::size_t width) {
   constexpr std::string_view kFill = "        ";
   static_assert(kFill.size() == kAmountWidth);
-  const auto width = static_cast<std::size_t>(width_);
+  assert(width <= kAmountWidth);
   if (text.size() < width) channel_.write(kFill.substr(0, width - text.size()));
   channel_.write(text);
-  width_ = 0;
 }
 
-void FormatState::write_text(std::string_view text) { write_field(text); }
+void FormatState::write_text(std::string_view text) { channel_.write(text); }
 
 void FormatState::write_line_end() {
   channel_.write("\n");
@@ -22,29 +23,28 @@ void FormatState::write_line_end() {
 
 void FormatState::write_decimal(std::int32_t n) {
   char digits[kMaxDecimalLength];
-  write_field(std::string_view(digits, render_decimal(n, digits)));
+  channel_.write(std::string_view(digits, render_decimal(n, digits)));
 }
 
 void FormatState::write_hexadecimal(std::int32_t n) {
   constexpr std::size_t kPrefixLength = 2;
   char text[kPrefixLength + kMaxHexadecimalLength] = {'0', 'x'};
   const std::size_t length = render_hexadecimal_digits(n, text + kPrefixLength);
-  write_field(std::string_view(text, kPrefixLength + length));
+  channel_.write(std::string_view(text, kPrefixLength + length));
 }
 
 void FormatState::set_money_format() { precision_ = kMoneyPrecision; }
 
 void FormatState::write_amount_line(std::string_view label, double amount) {
   write_text(label);
-  width_ = kAmountWidth;
   char digits[kMaxFixedLength];
-  write_field(std::string_view(digits, render_fixed(amount, precision_, digits)));
+  write_field(std::string_view(digits, render_fixed(amount, precision_, digits)), kAmountWidth);
   write_text(" Euro");
 }
 
 void FormatState::write_result(double x) {
   char digits[kMaxFixedLength];
-  write_field(std::string_view(digits, render_fixed(x, precision_, digits)));
+  channel_.write(std::string_view(digits, render_fixed(x, precision_, digits)));
 }
 
 }  // namespace console

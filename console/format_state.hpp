@@ -2,15 +2,16 @@
 // The writing side of the console: texts, whole numbers, amounts and results,
 // in the format state of standard output.
 //
-// Settings persist for the rest of the run once made, except the width, which
-// is used up by the next text or number. Only the precision and the width can
-// change what is shown, so only they are kept: real numbers are always written
+// Settings persist for the rest of the run once made. Only the precision can
+// change what is shown, so only it is kept: the width is in force only for
+// the amount of an amount line, which passes it on; real numbers are always written
 // in fixed notation, since both ways of writing one turn it on first; the
 // fill is a space and goes in front; at the precisions in use (2 and 6) the
 // point is always written; and the base and its prefix matter only to
 // write_hexadecimal, which sets both before it writes, while write_decimal
 // and real numbers take no notice of them.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -38,17 +39,16 @@ class FormatState {
   void write_result(double x);
 
  private:
-  // Writes text, preceded by fill characters up to the width, and clears it.
-  void write_field(std::string_view text);
+  // Writes text, preceded by fill characters up to width columns.
+  void write_field(std::string_view text, std::size_t width);
 
-  // Start values: 8 columns is the width of an amount field, 6 the start precision.
-  static constexpr int kAmountWidth = 8;
+  // 8 columns is the width of an amount field, 6 the start precision.
+  static constexpr std::size_t kAmountWidth = 8;
   static constexpr int kMoneyPrecision = 2;
   static constexpr int kStartPrecision = 6;
 
   OutputChannel& channel_;
   int precision_ = kStartPrecision;
-  int width_ = 0;  // at most kAmountWidth
 };
 
 }  // namespace console

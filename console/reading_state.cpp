@@ -107,6 +107,10 @@ int ReadingState::take_digit_run(int first, DecimalNumber& number, bool before_p
   }
 }
 
+// The grammar is ours: std::from_chars takes "inf" and "nan", refuses a
+// leading "+" and needs the whole text at once, while this read takes
+// characters one at a time as they arrive and holds back the ones it stops
+// at. The digits then pass through the window of DecimalNumber to the library.
 bool ReadingState::read_decimal_number(double& target) {
   int c = start_item();
   if (c == kEnd) return false;
@@ -114,7 +118,7 @@ bool ReadingState::read_decimal_number(double& target) {
   DecimalNumber number;
   int sign = 0;  // the mantissa's sign, if one was taken
   bool point_taken = false;
-  int mantissa_digits = 0;
+  bool mantissa_digit_taken = false;
   int exponent_letter = 0;  // e or E, once taken
   int exponent_sign = 0;
   bool exponent_digit_taken = false;
@@ -124,7 +128,7 @@ bool ReadingState::read_decimal_number(double& target) {
       // Long numbers are runs of digits: each run is taken in one loop.
       if (exponent_letter == 0) {
         c = take_digit_run(c, number, !point_taken);
-        mantissa_digits = 1;
+        mantissa_digit_taken = true;
       } else {
         do {
           number.add_exponent_digit(c - '0');
@@ -147,7 +151,7 @@ bool ReadingState::read_decimal_number(double& target) {
     } else if (c == '.' && !point_taken && exponent_letter == 0) {
       point_taken = true;
       sign_allowed = false;
-    } else if ((c == 'e' || c == 'E') && exponent_letter == 0 && mantissa_digits > 0) {
+    } else if ((c == 'e' || c == 'E') && exponent_letter == 0 && mantissa_digit_taken) {
       exponent_letter = c;
       sign_allowed = true;
     } else {
@@ -159,7 +163,7 @@ bool ReadingState::read_decimal_number(double& target) {
   if (!input_ended) hold_back(c);
   if (input_ended) at_end_ = true;
 
-  if (mantissa_digits == 0) {
+  if (!mantissa_digit_taken) {
     // Nothing that makes a number: give back what was taken, in its order.
     if (point_taken) hold_back('.');
     if (sign != 0) hold_back(sign);

@@ -99,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data) + choice_count, size - choice_count);
 
   console::CharacterSource source(input);
+  // A source of text in memory holds all of it from the start: what it still
+  // holds is what has not been taken.
+  const auto taken_from = [&input](const console::CharacterSource& text) {
+    return input.size() - text.buffered().size();
+  };
   std::string output;
   console::OutputChannel channel(output);
   console::ReadingState reading(source, channel);
@@ -107,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = static_cast<Read>(data[choice] % 4);
     const bool refused = reading.failed() || reading.at_end();
     const std::string held_before(reading.held_back());
-    const std::size_t taken_before = source.taken_count();
+    const std::size_t taken_before = taken_from(source);
 
     constexpr std::int32_t kUntouchedWhole = 0x5a5a5a5a;
     constexpr double kUntouchedDecimal = -12345.678;
@@ -131,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
 
-    const std::size_t taken_after = source.taken_count();
+    const std::size_t taken_after = taken_from(source);
     if (taken_after < taken_before || taken_after > input.size()) fail("taken count out of order", input);
     const std::string_view taken_now = input.substr(taken_before, taken_after - taken_before);
     const std::string held_after(reading.held_back());

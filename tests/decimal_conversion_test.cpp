@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -97,6 +98,49 @@ TEST(DecimalConversion, Cases) {
   for (const ConversionCase& test : kCases) {
     SCOPED_TRACE(test.text.substr(0, 60));
     EXPECT_EQ(bits(read_decimal(test.text)), bits(test.expected));
+  }
+}
+
+// The window keeps 800 significant digits; a digit beyond them only counts as
+// "non-zero". A tie between two doubles has fewer digits than that, so a digit
+// at positions 799 to 802 must still decide it: a 1 there lifts the value
+// above the tie, and one unit less there (the tie's last digit lowered, then
+// nines up to that position) puts it below.
+TEST(DecimalConversion, TiesDecidedAtTheEdgeOfTheWindow) {
+  struct Tie {
+    const char* name;
+    long double value;
+    double below;
+    double above;
+  };
+  const double one_ulp = std::ldexp(1.0, -52);
+  const Tie ties[] = {
+      {"1 + 2^-53, whose tie goes down to 1", 1.0L + std::ldexp(1.0L, -53), 1.0, 1.0 + one_ulp},
+      {"1 + 3 * 2^-53, whose tie goes up", 1.0L + 3 * std::ldexp(1.0L, -53), 1.0 + one_ulp, 1.0 + 2 * one_ulp},
+      {"3 * 2^-1075, whose tie goes up", 3 * std::ldexp(1.0L, -1075), kMinSubnormal, 2 * kMinSubnormal},
+      {"5 * 2^-1075, whose tie goes down", 5 * std::ldexp(1.0L, -1075), 2 * kMinSubnormal, 3 * kMinSubnormal},
+  };
+  for (const Tie& tie : ties) {
+    // "d.ddd...e-n": significant position p is character p, past the point.
+    const std::string exact = exactly(tie.value);
+    SCOPED_TRACE(tie.name);
+    const double on_the_tie = bits(read_decimal(exact)) == bits(tie.below) ? tie.below : tie.above;
+    EXPECT_EQ(bits(on_the_tie), bits(std::strtod(exact.c_str(), nullptr))) << "the tie itself goes to even";
+    const std::size_t last_non_zero = exact.find_last_not_of('0', exact.find('e') - 1);
+    for (std::size_t position : {799, 800, 801, 802}) {
+      SCOPED_TRACE(::testing::Message() << "deciding digit at position " << position);
+      ASSERT_LT(last_non_zero, position) << "the tie has too many digits for this test";
+      std::string above = exact;
+      above[position] = '1';
+      std::string below = exact;
+      --below[last_non_zero];
+      std::fill(below.begin() + static_cast<std::ptrdiff_t>(last_non_zero) + 1,
+                below.begin() + static_cast<std::ptrdiff_t>(position) + 1, '9');
+      EXPECT_EQ(bits(read_decimal(above)), bits(tie.above));
+      EXPECT_EQ(bits(read_decimal(below)), bits(tie.below));
+      EXPECT_EQ(bits(read_decimal("-" + above)), bits(-tie.above));
+      EXPECT_EQ(bits(read_decimal("-" + below)), bits(-tie.below));
+    }
   }
 }
 

@@ -101,6 +101,22 @@ TEST(FixedRendering, AgreesWithPrintfOnRandomDoubles) {
   }
 }
 
+// The longest texts: the buffer is sized for the largest double at the
+// largest precision, and the smallest subnormal shows all its decimals there.
+TEST(FixedRendering, LongestTextsAtTheLargestPrecision) {
+  const double extremes[] = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(), 1.0 / 3.0};
+  for (double value : extremes) {
+    SCOPED_TRACE(value);
+    char expected[kMaxFixedLength + 1];
+    ASSERT_EQ(std::snprintf(expected, sizeof expected, "%.*f", console::kMaxFixedPrecision, value),
+              static_cast<int>(fixed(value, console::kMaxFixedPrecision).size()));
+    EXPECT_EQ(fixed(value, console::kMaxFixedPrecision), expected);
+  }
+  EXPECT_EQ(fixed(-std::numeric_limits<double>::max(), console::kMaxFixedPrecision).size(), kMaxFixedLength);
+  EXPECT_EQ(fixed(std::numeric_limits<double>::denorm_min(), console::kMaxFixedPrecision).back(), '5');
+}
+
 TEST(WholeNumberRendering, DecimalAndHexadecimal) {
   struct WholeCase {
     std::int32_t value;

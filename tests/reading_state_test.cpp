@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -201,18 +202,33 @@ TEST(ReadingState, ReadsFlushOutputUnlessRefused) {
   EXPECT_EQ(output, "prompt 1:prompt 2:prompt 3:");
 }
 
-TEST(ReadingState, DecimalReadOfAHundredMillionDigits) {
-  // 1 followed by 10^8 - 1 zeros, read as 1e99999999: infinity. And the same
-  // count of digits after "0." rounds correctly to its leading digits.
+TEST(ReadingState, DecimalReadsOfAHundredMillionDigits) {
   constexpr std::size_t kDigits = 100'000'000;
-  std::string huge = "1" + std::string(kDigits - 1, '0') + "e-99999990\n";
-  CharacterSource source{std::string_view(huge)};
-  std::string output;
-  OutputChannel channel(output);
-  ReadingState reading(source, channel);
-  double value = 0;
-  ASSERT_TRUE(reading.read_decimal_number(value));
-  EXPECT_EQ(value, 1e9);
+  struct HugeCase {
+    const char* name;
+    std::string text;
+    double expected;
+  };
+  const HugeCase cases[] = {
+      // 10^(10^8 - 1): far beyond the largest double.
+      {"a 1 and zeros", "1" + std::string(kDigits - 1, '0'), std::numeric_limits<double>::infinity()},
+      // The same digits brought back into range by the exponent.
+      {"a 1 and zeros, then an exponent", "1" + std::string(kDigits - 1, '0') + "e-99999990", 1e9},
+      // Every digit significant: rounds as its first seventeen do.
+      {"threes after the point", "0." + std::string(kDigits, '3'), 1.0 / 3.0},
+  };
+  for (const HugeCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string input = test.text + "\n";
+    CharacterSource source{std::string_view(input)};
+    std::string output;
+    OutputChannel channel(output);
+    ReadingState reading(source, channel);
+    double value = 0;
+    ASSERT_TRUE(reading.read_decimal_number(value));
+    EXPECT_EQ(value, test.expected);
+    EXPECT_EQ(reading.held_back(), "\n");
+  }
 }
 
 }  // namespace

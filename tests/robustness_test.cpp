@@ -97,8 +97,7 @@ void expect_sound_run(const RunResult& run, long normal_peak_kib) {
 }
 
 TEST(Robustness, HostileInputEndsNormally) {
-  // Every input exists before the first run, so that each child inherits the
-  // same test process and the peaks compare.
+  // Built once, for all three programs.
   const std::vector<HostileInput> inputs = hostile_inputs();
   for (const Program& program : kPrograms) {
     const long normal_peak_kib = run_program(program.path, program.normal_session).peak_resident_kib;
