@@ -45,8 +45,7 @@ std::size_t render_decimal(std::int32_t value, char* out) {
 std::size_t render_hexadecimal_digits(std::int32_t value, char* out) {
   // Unsigned, so that a negative number gives its pattern and not a "-".
   constexpr int kBase = 16;
-  return written_from(out,
-                      std::to_chars(out, out + kMaxHexadecimalLength, static_cast<std::uint32_t>(value), kBase));
+  return written_from(out, std::to_chars(out, out + kMaxHexadecimalLength, static_cast<std::uint32_t>(value), kBase));
 }
 
 }  // namespace console

@@ -18,8 +18,8 @@ namespace console {
 // decimals; more would only be zeros.
 inline constexpr int kMaxFixedPrecision = 1074;
 // Sign, the 309 integer digits of the largest double, the point, the decimals.
-inline constexpr std::size_t kMaxFixedLength = 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 +
-                                               kMaxFixedPrecision;
+inline constexpr std::size_t kMaxFixedLength =
+    1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 + kMaxFixedPrecision;
 // Sign and the ten digits of 2^31.
 inline constexpr std::size_t kMaxDecimalLength = 1 + std::numeric_limits<std::int32_t>::digits10 + 1;
 // Eight hexadecimal digits of a 32-bit pattern.

@@ -45,7 +45,6 @@ struct Session {
 };
 
 const Session kSessions[] = {
-    {"worked example", "10\n2\n\n", summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
     {"category not matching the quantity", "5\n5\n\n",
      summary("5", "   49.75", "   12.44", "   37.31", "    5.97", "   43.28")},
     {"printed values that do not add up", "1\n5\n\n",

@@ -40,7 +40,6 @@ struct Session {
 };
 
 const Session kSessions[] = {
-    {"worked example", "99.99\n4\n\n", amounts("   99.99", "   18.00", "   81.99")},
     {"500 with category 3", "500\n3\n\n", amounts("  500.00", "   65.00", "  435.00")},
     {"500 with category 1", "500\n1\n\n", amounts("  500.00", "    0.00", "  500.00")},
     {"80 with category 2", "80\n2\n\n", amounts("   80.00", "    8.00", "   72.00")},

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace testing_support {
@@ -200,6 +202,16 @@ RunResult run_program(const std::string& path, const RunOptions& options) {
     ::close(output_file);
   }
   return result;
+}
+
+GoldenSession golden_session(const std::string& program_name) {
+  const auto contents = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    check(file.is_open(), "golden file");
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  const std::string stem = std::string(GOLDEN_DIR) + "/" + program_name;
+  return {contents(stem + ".in"), contents(stem + ".out")};
 }
 
 RunResult run_program(const std::string& path, std::string_view input, OutputTarget target, int timeout_ms) {

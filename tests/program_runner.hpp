@@ -54,6 +54,15 @@ struct RunOptions {
 
 RunResult run_program(const std::string& path, const RunOptions& options);
 
+// One typical session of a program, kept once in tests/golden/ for every test
+// that runs it: <program>.in is typed, <program>.out is what the program
+// writes, byte for byte.
+struct GoldenSession {
+  std::string input;
+  std::string output;
+};
+GoldenSession golden_session(const std::string& program_name);
+
 // Feeds input (then the end of input) to standard input; a program still
 // running after the timeout is killed.
 RunResult run_program(const std::string& path, std::string_view input, OutputTarget target = OutputTarget::kPipe,

@@ -1,0 +1,27 @@
+// The golden session of each program: the same files that the package test
+// and the Windows test run.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_runner.hpp"
+
+namespace {
+
+TEST(GoldenSessions, EachProgramWritesItsGoldenDialogue) {
+  const struct {
+    const char* name;
+    std::string path;
+  } programs[] = {{"orderprice", ORDERPRICE_PATH}, {"premium", PREMIUM_PATH}, {"calculator", CALCULATOR_PATH}};
+  for (const auto& program : programs) {
+    SCOPED_TRACE(program.name);
+    const testing_support::GoldenSession golden = testing_support::golden_session(program.name);
+    const testing_support::RunResult run = testing_support::run_program(program.path, golden.input);
+    EXPECT_EQ(run.output, golden.output);
+    EXPECT_EQ(run.error_output, "");
+    EXPECT_EQ(run.exit_status, 0);
+  }
+}
+
+}  // namespace
