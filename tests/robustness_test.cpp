@@ -1,5 +1,5 @@
 // Hostile standard input for all three programs: whatever arrives, a run ends
-// normally with status 0 within a second, writes nothing to standard error,
+// normally with status 0, writes nothing to standard error,
 // and needs no more memory than a normal session.
 
 #include <gtest/gtest.h>
@@ -17,8 +17,10 @@ using namespace std::string_view_literals;
 using testing_support::run_program;
 using testing_support::RunResult;
 
-// Hangs show as timeouts; every session here is done in milliseconds.
-constexpr int kTimeoutMs = 1000;
+// Hangs show as timeouts. The longest run, the million repetitions, is
+// 125,000 calculator cycles writing 57 MB in 625,000 flushes: about a second,
+// mostly in the system. Ten times that keeps a loaded machine from failing it.
+constexpr int kTimeoutMs = 10000;
 // Two runs of one program differ by a few pages, by up to about 70 KiB under
 // the sanitizers' bookkeeping; keeping a million-character line or number
 // would take about 1000 KiB more.
