@@ -194,7 +194,12 @@ TEST(DecimalConversion, RoundTripsAndTiesOfRandomDoubles) {
 // Outside test vectors: each line holds the expected bits and the text.
 TEST(DecimalConversion, OutsideCorpus) {
   const std::filesystem::path folder = std::filesystem::path(TESTDATA_DIR) / "parse-number-fxx";
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is not there";
+  if (!std::filesystem::is_directory(folder)) {
+    // In CI the outside data must be there: a skip would pass unseen.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << folder << " is not there";
+    GTEST_SKIP() << folder << " is not there";
+  }
   int exact = 0;
   int total = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

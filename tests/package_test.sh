@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and builds the Debian package,
-# unpacks it into a temporary root, and runs each installed program on one
-# golden session, checking its exact output; every man page must render.
-#   package_test.sh <build directory> <folder of the golden sessions>
+# unpacks it into a temporary root, and runs each installed program on its
+# golden session, checking its exact output. Every man page, English under
+# man1/ and German under de/man1/, must render without a warning, and man must
+# pick the page of the locale. lintian --pedantic must find no error and no
+# warning in the package of a release build.
+#   package_test.sh <build directory> <folder of the golden sessions> <release|sanitized>
 set -euo pipefail
 build=$(cd "$1" && pwd)
 golden=$(cd "$2" && pwd)
+form=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# A missing tool skips the test (status 77); in CI it fails it.
+require() {
+  command -v "$1" >/dev/null && return 0
+  echo "package: SKIPPED: $1 not found"
+  [ "${CI:-}" = true ] && { echo "package: in CI a missing tool is a failure"; exit 1; }
+  exit 77
+}
+require man
+require dpkg
+[ "$form" = release ] && require lintian
 
 check_session() {  # installed program, name of its golden session
   if ! "$1" <"$golden/$2.in" | cmp -s - "$golden/$2.out"; then
@@ -16,16 +31,26 @@ check_session() {  # installed program, name of its golden session
   fi
 }
 
-check_tree() {  # root of an installed tree: bin/ and share/man/man1/ below it
+check_page() {  # page file, the heading of its name section
+  [ -f "$1" ] || { echo "missing man page $1"; exit 1; }
+  local warnings
+  warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "man page $1 renders with warnings:"; echo "$warnings"; exit 1; }
+  MANWIDTH=80 man -l "$1" 2>/dev/null | grep -q "^$2" || { echo "man page $1 has no $2 section"; exit 1; }
+}
+
+check_tree() {  # root of an installed tree: bin/ and share/ below it
   local root=$1
-  for program in orderprice premium calculator; do check_session "$root/bin/$program" "$program"; done
-  for page in orderprice premium calculator; do
-    local file="$root/share/man/man1/$page.1"
-    [ -f "$file" ] || { echo "missing man page $file"; exit 1; }
-    if command -v man >/dev/null; then
-      MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || { echo "man page $file does not render"; exit 1; }
-    fi
+  for program in orderprice premium calculator; do
+    check_session "$root/bin/$program" "$program"
+    check_page "$root/share/man/man1/$program.1.gz" NAME
+    check_page "$root/share/man/de/man1/$program.1.gz" BEZEICHNUNG
   done
+  # man picks the language from the locale; German where a de locale is set.
+  MANPATH="$root/share/man" LANG=C MANWIDTH=80 man calculator 2>/dev/null | grep -q "^DESCRIPTION" ||
+    { echo "man calculator does not show the English page"; exit 1; }
+  MANPATH="$root/share/man" LANGUAGE=de LANG=C.UTF-8 MANWIDTH=80 man calculator 2>/dev/null |
+    grep -q "^BESCHREIBUNG" || { echo "man calculator does not show the German page for German"; exit 1; }
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -33,10 +58,14 @@ check_tree "$work/prefix"
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)
-if command -v dpkg >/dev/null; then
-  dpkg -x "$deb" "$work/root"
-else  # a .deb is an ar archive holding data.tar.*
-  (mkdir -p "$work/root" && cd "$work/root" && ar x "$deb" && tar -xf data.tar.*)
-fi
+dpkg -x "$deb" "$work/root"
 check_tree "$work/root/usr"
-echo "installed tree and $(basename "$deb") run every program"
+echo "package: the installed tree and $(basename "$deb") ($(wc -c <"$deb") bytes) run every program"
+
+[ "$form" = release ] || exit 0
+lintian_output=$(lintian --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+echo "package: lintian --pedantic: ${lintian_output:-nothing to report}"
+if grep -Eq '^[EW]: ' <<<"$lintian_output"; then
+  echo "package: lintian reports errors or warnings"
+  exit 1
+fi

@@ -1,35 +1,63 @@
 #!/usr/bin/env bash
-# Cross-compiles the programs for Windows with MinGW-w64 and runs the golden
-# session of each under Wine, typed with CR LF line ends. Each must write its
-# golden dialogue with every LF as CR LF.
-#   tests/windows_test.sh
+# Cross-compiles the programs for Windows with MinGW-w64, builds the zip with
+# cpack, unpacks it, and runs the golden session of each program from it under
+# Wine, typed with CR LF line ends. Each must write its golden dialogue with
+# every LF as CR LF. The zip must hold the three programs, the README and the
+# licence, and nothing else.
+#   tests/windows_test.sh [build folder, default build-windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-windows=build-windows
+windows=$(mkdir -p "${1:-build-windows}" && cd "${1:-build-windows}" && pwd)
 golden=tests/golden
 
 for tool in x86_64-w64-mingw32-g++ wine; do
-  command -v "$tool" >/dev/null || { echo "windows: SKIPPED: $tool not found"; exit 0; }
+  if ! command -v "$tool" >/dev/null; then
+    echo "windows: SKIPPED: $tool not found"
+    [ "${CI:-}" = true ] && { echo "windows: in CI a missing tool is a failure"; exit 1; }
+    exit 77
+  fi
 done
 
-cmake --no-warn-unused-cli -S . -B "$windows" --toolchain cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+cmake --no-warn-unused-cli -S . -B "$windows" --toolchain cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$windows" --parallel >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
+zip=konsolenrechner-$version-win64.zip
+rm -f "$windows/$zip"
+(cd "$windows" && cpack -G ZIP >/dev/null)
+[ -f "$windows/$zip" ] || { echo "windows: cpack made no $zip"; exit 1; }
 
-export WINEDEBUG=-all WINEPREFIX="$PWD/$windows/wine-prefix"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+(cd "$work" && cmake -E tar xf "$windows/$zip")
+unpacked=$work/konsolenrechner-$version-win64
+listing=$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')
+if [ "$listing" != "./LICENSE ./README.md ./calculator.exe ./orderprice.exe ./premium.exe " ]; then
+  echo "windows: $zip holds: $listing"
+  exit 1
+fi
+cmp -s "$unpacked/LICENSE" LICENSE && cmp -s "$unpacked/README.md" README.md ||
+  { echo "windows: the zip's README or licence differs from the source's"; exit 1; }
+echo "windows: $zip ($(wc -c <"$windows/$zip") bytes): $listing"
 
+export WINEDEBUG=-all WINEPREFIX="$windows/wine-prefix"
+# A new prefix is set up on first use, with messages on standard error: set it
+# up before the sessions, whose standard error must stay empty.
+wine wineboot --init >/dev/null 2>&1 || true
+wineserver --wait || true
 status=0
-run_session() {  # program
-  local program=$1
+for program in orderprice premium calculator; do
   sed 's/$/\r/' "$golden/$program.out" | head -c -1 >"$work/expected"
-  sed 's/$/\r/' "$golden/$program.in" | wine "$windows/bin/$program.exe" >"$work/actual"
-  if cmp -s "$work/expected" "$work/actual"; then
-    echo "windows: $program: the golden dialogue, with CR LF"
+  exit_status=0
+  sed 's/$/\r/' "$golden/$program.in" | wine "$unpacked/$program.exe" >"$work/actual" 2>"$work/errors" ||
+    exit_status=$?
+  if cmp -s "$work/expected" "$work/actual" && [ "$exit_status" -eq 0 ] && [ ! -s "$work/errors" ]; then
+    echo "windows: $program.exe from the zip: the golden dialogue, with CR LF"
   else
-    echo "windows: $program: the dialogue differs"; cmp "$work/expected" "$work/actual" || true
+    echo "windows: $program.exe from the zip: status $exit_status, the dialogue or standard error differs"
+    cmp "$work/expected" "$work/actual" || true
+    cat "$work/errors"
     status=1
   fi
-}
-for program in orderprice premium calculator; do run_session "$program"; done
+done
 exit "$status"
