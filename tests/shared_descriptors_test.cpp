@@ -72,6 +72,15 @@ TEST(SharedDescriptors, NonBlockingInputTypedLineByLine) {
   }
 }
 
+// A reader that is behind: standard output a non-blocking pipe of one page,
+// emptied a little at a time.
+void read_slowly_from_a_nonblocking_page(RunOptions& options) {
+  options.nonblocking_output = true;
+  options.output_pipe_capacity = kOnePage;
+  options.output_read_size = kSlowReadSize;
+  options.pause_after_read_ms = kSlowReadPauseMs;
+}
+
 std::vector<std::string> calculator_cycles() {
   std::string cycles;
   for (int i = 0; i < kCalculatorCycles; ++i) cycles += "+\n1\n2\nj\n";
@@ -82,10 +91,7 @@ TEST(SharedDescriptors, NonBlockingOutputIntoAOnePagePipeReadSlowly) {
   const std::vector<std::string> input = calculator_cycles();
   RunOptions options;
   options.input_pieces = input;
-  options.nonblocking_output = true;
-  options.output_pipe_capacity = kOnePage;
-  options.output_read_size = kSlowReadSize;
-  options.pause_after_read_ms = kSlowReadPauseMs;
+  read_slowly_from_a_nonblocking_page(options);
   const std::string expected = ordinary_output(CALCULATOR_PATH, input);
   ASSERT_GT(expected.size(), std::size_t{1'000'000});
   expect_whole_dialogue(run_program(CALCULATOR_PATH, options), expected);
@@ -102,10 +108,7 @@ TEST(SharedDescriptors, BothNonBlockingWithNumbersSplitAcrossPieces) {
   options.input_pieces = pieces;
   options.pause_before_piece_ms = kSlowReadPauseMs;
   options.nonblocking_input = true;
-  options.nonblocking_output = true;
-  options.output_pipe_capacity = kOnePage;
-  options.output_read_size = kSlowReadSize;
-  options.pause_after_read_ms = kSlowReadPauseMs;
+  read_slowly_from_a_nonblocking_page(options);
   const std::string expected = ordinary_output(CALCULATOR_PATH, pieces);
   ASSERT_NE(expected.find("12.750000"), std::string::npos);
   expect_whole_dialogue(run_program(CALCULATOR_PATH, options), expected);
