@@ -72,6 +72,13 @@ const ConversionCase kCases[] = {
     {"4.9406564584124654e-324", kMinSubnormal},
     {"2.4703282292062328e-324", kMinSubnormal},  // just above half the smallest subnormal
     {"2.4703282292062327e-324", 0.0},            // just below it
+    // Inside the range of leading positions that reach the library, but rounding
+    // out of the doubles: infinity or zero, with the number's sign.
+    {"1.7976931348623159e308", kInfinity},
+    {"-1.7976931348623159e308", -kInfinity},
+    {"-2.4703282292062327e-324", -0.0},
+    {"9.9999999999999999e308", kInfinity},
+    {"-1e-324", -0.0},
     // Exact halfway points, written out in full: ties go to even.
     {exactly(static_cast<long double>(kMaxDouble) + std::ldexp(1.0L, 970)), kInfinity},
     {exactly(static_cast<long double>(kMinSubnormal) / 2), 0.0},
