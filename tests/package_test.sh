@@ -13,15 +13,17 @@ form=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A missing tool skips the test (status 77); in CI it fails it.
-require() {
-  command -v "$1" >/dev/null && return 0
-  echo "package: SKIPPED: $1 not found"
+# Something missing skips the test (status 77); in CI it fails it.
+skip() {
+  echo "package: SKIPPED: $1"
   [ "${CI:-}" = true ] && { echo "package: in CI a missing tool is a failure"; exit 1; }
   exit 77
 }
+require() { command -v "$1" >/dev/null || skip "$1 not found"; }
 require man
 require dpkg
+require localedef
+[ -f /usr/share/i18n/locales/de_DE ] || skip "the German locale's source (package locales) not found"
 [ "$form" = release ] && require lintian
 
 check_session() {  # installed program, name of its golden session
@@ -46,12 +48,16 @@ check_tree() {  # root of an installed tree: bin/ and share/ below it
     check_page "$root/share/man/man1/$program.1.gz" NAME
     check_page "$root/share/man/de/man1/$program.1.gz" BEZEICHNUNG
   done
-  # man picks the language from the locale; German where a de locale is set.
+  # man picks the page of the locale: German under de_DE.UTF-8, English under C.
   MANPATH="$root/share/man" LANG=C MANWIDTH=80 man calculator 2>/dev/null | grep -q "^DESCRIPTION" ||
-    { echo "man calculator does not show the English page"; exit 1; }
-  MANPATH="$root/share/man" LANGUAGE=de LANG=C.UTF-8 MANWIDTH=80 man calculator 2>/dev/null |
-    grep -q "^BESCHREIBUNG" || { echo "man calculator does not show the German page for German"; exit 1; }
+    { echo "man calculator does not show the English page under LANG=C"; exit 1; }
+  LOCPATH="$work/locales" MANPATH="$root/share/man" LANG=de_DE.UTF-8 MANWIDTH=80 man calculator 2>/dev/null |
+    grep -q "^BESCHREIBUNG" || { echo "man calculator does not show the German page under LANG=de_DE.UTF-8"; exit 1; }
 }
+
+# The German locale, built here so that the test needs none installed.
+mkdir -p "$work/locales"
+localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check_tree "$work/prefix"
