@@ -102,10 +102,7 @@ const Session kSessions[] = {
 TEST(Calculator, Sessions) {
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.name);
-    const auto run = run_program(kProgram, session.input);
-    EXPECT_EQ(run.output, session.output);
-    EXPECT_EQ(run.error_output, "");
-    EXPECT_EQ(run.exit_status, 0);
+    testing_support::expect_dialogue(run_program(kProgram, session.input), session.output);
   }
 }
 

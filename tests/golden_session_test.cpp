@@ -17,10 +17,7 @@ TEST(GoldenSessions, EachProgramWritesItsGoldenDialogue) {
   for (const auto& program : programs) {
     SCOPED_TRACE(program.name);
     const testing_support::GoldenSession golden = testing_support::golden_session(program.name);
-    const testing_support::RunResult run = testing_support::run_program(program.path, golden.input);
-    EXPECT_EQ(run.output, golden.output);
-    EXPECT_EQ(run.error_output, "");
-    EXPECT_EQ(run.exit_status, 0);
+    testing_support::expect_dialogue(testing_support::run_program(program.path, golden.input), golden.output);
   }
 }
 

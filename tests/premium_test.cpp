@@ -70,10 +70,7 @@ const Session kSessions[] = {
 TEST(Premium, Sessions) {
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.name);
-    const auto result = run_program(kProgram, session.input);
-    EXPECT_EQ(result.output, kHead + session.after_head);
-    EXPECT_EQ(result.error_output, "");
-    EXPECT_EQ(result.exit_status, 0);
+    testing_support::expect_dialogue(run_program(kProgram, session.input), kHead + session.after_head);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "program_runner.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -202,6 +204,14 @@ RunResult run_program(const std::string& path, const RunOptions& options) {
     ::close(output_file);
   }
   return result;
+}
+
+void expect_dialogue(const RunResult& run, const std::string& expected) {
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.error_output, "");
+  EXPECT_EQ(run.output, expected);
 }
 
 GoldenSession golden_session(const std::string& program_name) {

@@ -54,6 +54,10 @@ struct RunOptions {
 
 RunResult run_program(const std::string& path, const RunOptions& options);
 
+// Expects the run to have ended by itself with status 0, nothing on standard
+// error and exactly expected on standard output.
+void expect_dialogue(const RunResult& run, const std::string& expected);
+
 // One typical session of a program, kept once in tests/golden/ for every test
 // that runs it: <program>.in is typed, <program>.out is what the program
 // writes, byte for byte.
