@@ -2,12 +2,17 @@
 // The console of one program run: standard input with its reading state and
 // standard output with its format state.
 
+#include <cfloat>
 #include <string_view>
 
 #include "console/character_source.hpp"
 #include "console/format_state.hpp"
 #include "console/output_channel.hpp"
 #include "console/reading_state.hpp"
+
+// The dialogues compute in double, each operation rounded once, to double.
+// The x87 unit of 32-bit x86 rounds to 80 bits first: build there with SSE2.
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double once: on 32-bit x86 use -msse2 -mfpmath=sse");
 
 namespace console {
 

@@ -1,5 +1,7 @@
 #include "console/decimal_conversion.hpp"
 
+#include <fast_float/fast_float.h>
+
 #include <cassert>
 #include <charconv>
 #include <cstring>
@@ -66,13 +68,11 @@ double DecimalNumber::to_double() const {
   const auto exponent_end = std::to_chars(text + length, text + sizeof text, last_digit_exponent);
   assert(exponent_end.ec == std::errc{});
 
+  // fast_float rounds correctly however many digits it is given, and gives
+  // an infinity or a zero where the value lies beyond the doubles.
   double magnitude = 0;
-  const auto [end, error] = std::from_chars(text, exponent_end.ptr, magnitude);
-  assert(end == exponent_end.ptr && (error == std::errc{} || error == std::errc::result_out_of_range));
-  // Out of range says neither direction nor sign: near the top of the range
-  // it is an overflow, near the bottom an underflow.
-  if (error == std::errc::result_out_of_range)
-    magnitude = leading_position > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  [[maybe_unused]] const auto [end, error] = fast_float::from_chars(text, exponent_end.ptr, magnitude);
+  assert(end == exponent_end.ptr && error == std::errc{});
   return with_sign(magnitude, negative_);
 }
 

@@ -107,8 +107,8 @@ int ReadingState::take_digit_run(int first, DecimalNumber& number, bool before_p
   }
 }
 
-// The grammar is ours: std::from_chars takes "inf" and "nan", refuses a
-// leading "+" and needs the whole text at once, while this read takes
+// The grammar is ours: fast_float takes "inf" and "nan", refuses a leading
+// "+" and needs the whole text at once, while this read takes
 // characters one at a time as they arrive and holds back the ones it stops
 // at. The digits then pass through the window of DecimalNumber to the library.
 bool ReadingState::read_decimal_number(double& target) {

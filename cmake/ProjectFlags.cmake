@@ -1,0 +1,133 @@
+# The project's compiler and linker flags, each one checked for the compiler
+# and target at hand, on INTERFACE targets that every target links as it needs:
+#   project_warnings     every warning; the presets make them errors
+#   project_ieee_double  every double operation rounded once, to double
+#   project_reproducible no trace of the source folder in what is built
+#   project_hardening    at least what Debian's dpkg-buildflags gives with
+#                        hardening=+all on the architecture, and more where
+#                        the target takes it
+# and how the programs are linked: PROGRAM_LINK_OPTIONS and PROGRAM_LINKAGE
+# (static-pie, static or pie), used by the programs and the benchmark's floor.
+
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+include(CheckPIESupported)
+
+# Adds to target's interface each compile flag that the compiler takes for
+# this target. A flag is one argument; "-a -b" is checked and added together.
+function(add_supported_compile_flags target)
+  foreach(flag IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "compiler_takes${flag}" result)
+    separate_arguments(flag_list UNIX_COMMAND "${flag}")
+    set(CMAKE_REQUIRED_QUIET ON)
+    check_cxx_compiler_flag("${flag}" ${result})
+    if(${result})
+      target_compile_options(${target} INTERFACE ${flag_list})
+    endif()
+  endforeach()
+endfunction()
+
+# The same for link flags.
+function(add_supported_link_flags target)
+  foreach(flag IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "linker_takes${flag}" result)
+    set(CMAKE_REQUIRED_QUIET ON)
+    check_linker_flag(CXX "${flag}" ${result})
+    if(${result})
+      target_link_options(${target} INTERFACE ${flag})
+    endif()
+  endforeach()
+endfunction()
+
+add_library(project_warnings INTERFACE)
+target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic)
+
+# No operation may be fused with another, and no fast-math shortcut taken. The
+# x87 unit of 32-bit x86 computes in 80 bits and rounds a second time when it
+# stores a double; SSE2 rounds each operation to double once, as every other
+# target does. The programs then need a processor with SSE2.
+add_library(project_ieee_double INTERFACE)
+add_supported_compile_flags(project_ieee_double -ffp-contract=off -fno-fast-math)
+check_cxx_source_compiles("#if !defined(__i386__)\n#error not 32-bit x86\n#endif\nint main() {}" TARGET_IS_32_BIT_X86)
+if(TARGET_IS_32_BIT_X86)
+  add_supported_compile_flags(project_ieee_double "-msse2 -mfpmath=sse")
+endif()
+
+add_library(project_reproducible INTERFACE)
+add_supported_compile_flags(project_reproducible "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+
+# Stack canaries; probes against stack clashes; control-flow protection on
+# x86 and branch protection on arm64, which each other target refuses;
+# checked string and memory functions where the optimiser sees object sizes
+# (not under the sanitizers, which bring checked ones of their own); format
+# strings checked. Relocations read-only and bound at start-up, and a stack
+# that cannot run code.
+add_library(project_hardening INTERFACE)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+add_supported_compile_flags(project_hardening -fstack-protector-strong "-Wformat -Werror=format-security")
+if(WIN32)
+  add_supported_link_flags(project_hardening -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat
+    -Wl,--high-entropy-va)
+else()
+  add_supported_compile_flags(project_hardening -fstack-clash-protection -fcf-protection
+    -mbranch-protection=standard)
+  if(NOT SANITIZE AND NOT FUZZ)
+    set(fortify "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+    target_compile_options(project_hardening INTERFACE "${fortify}")
+  endif()
+  add_supported_link_flags(project_hardening -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+endif()
+
+# The programs are started once per dialogue: a static link leaves no work to
+# the dynamic loader. Position-independent, so that they still load at a
+# random address; packed relative relocations (DT_RELR) make the relocation
+# at start-up about 7,000 instructions cheaper. Where the C library has no
+# start-up code for a static PIE, or under the sanitizers, which need the
+# dynamic loader, the programs are dynamic PIEs with the C++ runtime linked in.
+option(STATIC_PROGRAMS "Link the programs statically where the toolchain can" ON)
+if(WIN32)
+  set(TOOLCHAIN_LINKS_STATIC_PIE OFF)
+else()
+  set(CMAKE_REQUIRED_QUIET ON)
+  set(CMAKE_REQUIRED_FLAGS -fPIE)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  check_cxx_source_compiles([[
+#include <charconv>
+int main() { char text[32]; return std::to_chars(text, text + sizeof text, 0.5).ec != std::errc{}; }
+]] TOOLCHAIN_LINKS_STATIC_PIE)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
+  check_cxx_source_compiles("int main() {}" TOOLCHAIN_PACKS_RELATIVE_RELOCATIONS)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+endif()
+
+if(STATIC_PROGRAMS AND WIN32)
+  set(PROGRAM_LINKAGE static)
+  set(PROGRAM_LINK_OPTIONS -static)
+elseif(STATIC_PROGRAMS AND TOOLCHAIN_LINKS_STATIC_PIE AND NOT SANITIZE)
+  set(PROGRAM_LINKAGE static-pie)
+  set(PROGRAM_LINK_OPTIONS -static-pie)
+  if(TOOLCHAIN_PACKS_RELATIVE_RELOCATIONS)
+    list(APPEND PROGRAM_LINK_OPTIONS -Wl,-z,pack-relative-relocs)
+  endif()
+else()
+  # -pie on every executable where the compiler does not make PIEs by
+  # default. A static PIE is one by itself: -pie after -static-pie would
+  # undo the static link.
+  check_pie_supported()
+  set(PROGRAM_LINKAGE pie)
+  set(PROGRAM_LINK_OPTIONS -static-libstdc++ -static-libgcc -Wl,--as-needed)
+  if(STATIC_PROGRAMS AND NOT SANITIZE)
+    message(STATUS "The toolchain links no static PIE: the programs are dynamic PIEs")
+  endif()
+endif()
+
+get_target_property(compile_flags project_hardening INTERFACE_COMPILE_OPTIONS)
+get_target_property(link_flags project_hardening INTERFACE_LINK_OPTIONS)
+string(JOIN " " hardening_flags ${compile_flags} ${link_flags})
+if(fortify)
+  string(REPLACE ";" " " fortify "${fortify}")
+  string(REPLACE "${fortify}" "-D_FORTIFY_SOURCE=3 (optimised builds)" hardening_flags "${hardening_flags}")
+endif()
+message(STATUS "Programs: ${PROGRAM_LINKAGE}, hardened with ${hardening_flags}")
