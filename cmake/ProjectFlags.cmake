@@ -15,12 +15,15 @@ include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 # Adds to target's interface each compile flag that the compiler takes for
-# this target. A flag is one argument; "-a -b" is checked and added together.
+# this target without a warning (Clang only warns of an option that is not
+# for the target). A flag is one argument; "-a -b" is checked and added
+# together.
 function(add_supported_compile_flags target)
   foreach(flag IN LISTS ARGN)
     string(MAKE_C_IDENTIFIER "compiler_takes${flag}" result)
     separate_arguments(flag_list UNIX_COMMAND "${flag}")
     set(CMAKE_REQUIRED_QUIET ON)
+    set(CMAKE_REQUIRED_FLAGS -Werror)
     check_cxx_compiler_flag("${flag}" ${result})
     if(${result})
       target_compile_options(${target} INTERFACE ${flag_list})
@@ -96,8 +99,9 @@ else()
 #include <charconv>
 int main() { char text[32]; return std::to_chars(text, text + sizeof text, 0.5).ec != std::errc{}; }
 ]] TOOLCHAIN_LINKS_STATIC_PIE)
+  # A linker that cannot pack them for the target only warns.
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
-  check_cxx_source_compiles("int main() {}" TOOLCHAIN_PACKS_RELATIVE_RELOCATIONS)
+  check_cxx_source_compiles("int main() {}" TOOLCHAIN_PACKS_RELATIVE_RELOCATIONS FAIL_REGEX "pack-relative-relocs")
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
 endif()
