@@ -14,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/character_source.hpp"
 #include "console/decimal_conversion.hpp"
@@ -37,12 +38,57 @@ double read_decimal(const std::string& text) {
 
 std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
-// The exact decimal expansion of a long double, which holds every halfway
-// point between two doubles exactly.
-std::string exactly(long double value) {
-  char text[1200];
-  std::snprintf(text, sizeof text, "%.1100Le", value);
-  return text;
+// Decimals of exact expansions, as printf's "%.1100e" writes them: enough for
+// every halfway point between two doubles, whose last digit lies at most 1075
+// decimals below the leading one.
+constexpr int kExactDecimals = 1100;
+
+// multiple * 2^exponent written out exactly, as "d.ddd...de-n" with
+// kExactDecimals decimals. Computed in whole numbers, since no floating type
+// is wide enough on every target (long double is double on armhf).
+std::string exactly(std::uint64_t multiple, int exponent) {
+  constexpr std::uint32_t kLimb = 1'000'000'000;  // base of the limbs, least significant first
+  std::vector<std::uint32_t> limbs;
+  for (; multiple > 0; multiple /= kLimb) limbs.push_back(static_cast<std::uint32_t>(multiple % kLimb));
+  const auto multiply = [&limbs](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(product % kLimb);
+      carry = product / kLimb;
+    }
+    for (; carry > 0; carry /= kLimb) limbs.push_back(static_cast<std::uint32_t>(carry % kLimb));
+  };
+  // 2^-n is 5^n / 10^n: multiply by 2 or 5, as many as fit a limb's factor at a time.
+  const std::uint32_t base = exponent >= 0 ? 2 : 5;
+  for (int left = std::abs(exponent); left > 0;) {
+    std::uint32_t factor = 1;
+    for (; left > 0 && factor <= std::numeric_limits<std::uint32_t>::max() / 5; --left) factor *= base;
+    multiply(factor);
+  }
+  std::string digits = limbs.empty() ? "0" : std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string limb = std::to_string(limbs[i]);
+    digits += std::string(9 - limb.size(), '0') + limb;
+  }
+  const int decimals_below_the_point = std::max(-exponent, 0);
+  const int decimal_exponent = static_cast<int>(digits.size()) - 1 - decimals_below_the_point;
+  EXPECT_LE(digits.size() - 1, static_cast<std::size_t>(kExactDecimals));
+  digits.resize(kExactDecimals + 1, '0');
+  char exponent_text[16];
+  std::snprintf(exponent_text, sizeof exponent_text, "e%+03d", decimal_exponent);
+  return digits.substr(0, 1) + "." + digits.substr(1) + exponent_text;
+}
+
+// The exact halfway point between value and the next double up (2^1024 above
+// the largest), written out in full.
+std::string halfway_above(double value) {
+  // value is a whole multiple of its unit in the last place, 2^unit_exponent.
+  constexpr int kSmallestUnitExponent = std::numeric_limits<double>::min_exponent - 1 - 52;  // 2^-1074
+  const int unit_exponent =
+      value == 0 ? kSmallestUnitExponent : std::max(std::ilogb(value) - 52, kSmallestUnitExponent);
+  const auto multiple = static_cast<std::uint64_t>(std::ldexp(value, -unit_exponent));
+  return exactly(2 * multiple + 1, unit_exponent - 1);
 }
 
 struct ConversionCase {
@@ -80,10 +126,10 @@ const ConversionCase kCases[] = {
     {"9.9999999999999999e308", kInfinity},
     {"-1e-324", -0.0},
     // Exact halfway points, written out in full: ties go to even.
-    {exactly(static_cast<long double>(kMaxDouble) + std::ldexp(1.0L, 970)), kInfinity},
-    {exactly(static_cast<long double>(kMinSubnormal) / 2), 0.0},
-    {exactly(static_cast<long double>(kMinSubnormal) * 3 / 2), 2 * kMinSubnormal},
-    {exactly(static_cast<long double>(kMinNormal) - static_cast<long double>(kMinSubnormal) / 2), kMinNormal},
+    {halfway_above(kMaxDouble), kInfinity},
+    {halfway_above(0.0), 0.0},
+    {halfway_above(kMinSubnormal), 2 * kMinSubnormal},
+    {halfway_above(std::nextafter(kMinNormal, 0.0)), kMinNormal},
     {"1e-400", 0.0},
     {"1e400", kInfinity},
     {"-1e400", -kInfinity},
@@ -108,33 +154,34 @@ TEST(DecimalConversion, Cases) {
   }
 }
 
-// The window keeps 800 significant digits; a digit beyond them only counts as
-// "non-zero". A tie between two doubles has fewer digits than that, so a digit
-// at positions 799 to 802 must still decide it: a 1 there lifts the value
-// above the tie, and one unit less there (the tie's last digit lowered, then
-// nines up to that position) puts it below.
+// The window keeps kMaxSignificantDigits significant digits; a digit beyond
+// them only counts as "non-zero". A tie between two doubles has fewer digits
+// than that, so a digit at the window's last position and at the three after
+// it must still decide it: a 1 there lifts the value above the tie, and one
+// unit less there (the tie's last digit lowered, then nines up to that
+// position) puts it below.
 TEST(DecimalConversion, TiesDecidedAtTheEdgeOfTheWindow) {
   struct Tie {
     const char* name;
-    long double value;
-    double below;
+    double below;  // the tie lies halfway between below and the next double
     double above;
   };
   const double one_ulp = std::ldexp(1.0, -52);
   const Tie ties[] = {
-      {"1 + 2^-53, whose tie goes down to 1", 1.0L + std::ldexp(1.0L, -53), 1.0, 1.0 + one_ulp},
-      {"1 + 3 * 2^-53, whose tie goes up", 1.0L + 3 * std::ldexp(1.0L, -53), 1.0 + one_ulp, 1.0 + 2 * one_ulp},
-      {"3 * 2^-1075, whose tie goes up", 3 * std::ldexp(1.0L, -1075), kMinSubnormal, 2 * kMinSubnormal},
-      {"5 * 2^-1075, whose tie goes down", 5 * std::ldexp(1.0L, -1075), 2 * kMinSubnormal, 3 * kMinSubnormal},
+      {"1 + 2^-53, whose tie goes down to 1", 1.0, 1.0 + one_ulp},
+      {"1 + 3 * 2^-53, whose tie goes up", 1.0 + one_ulp, 1.0 + 2 * one_ulp},
+      {"3 * 2^-1075, whose tie goes up", kMinSubnormal, 2 * kMinSubnormal},
+      {"5 * 2^-1075, whose tie goes down", 2 * kMinSubnormal, 3 * kMinSubnormal},
   };
+  constexpr std::size_t kWindow = console::kMaxSignificantDigits;
   for (const Tie& tie : ties) {
     // "d.ddd...e-n": significant position p is character p, past the point.
-    const std::string exact = exactly(tie.value);
+    const std::string exact = halfway_above(tie.below);
     SCOPED_TRACE(tie.name);
     const double on_the_tie = bits(read_decimal(exact)) == bits(tie.below) ? tie.below : tie.above;
     EXPECT_EQ(bits(on_the_tie), bits(std::strtod(exact.c_str(), nullptr))) << "the tie itself goes to even";
     const std::size_t last_non_zero = exact.find_last_not_of('0', exact.find('e') - 1);
-    for (std::size_t position : {799, 800, 801, 802}) {
+    for (std::size_t position : {kWindow - 1, kWindow, kWindow + 1, kWindow + 2}) {
       SCOPED_TRACE(::testing::Message() << "deciding digit at position " << position);
       ASSERT_LT(last_non_zero, position) << "the tie has too many digits for this test";
       std::string above = exact;
@@ -189,9 +236,9 @@ TEST(DecimalConversion, RoundTripsAndTiesOfRandomDoubles) {
     // The exact halfway point to the next double up, written out in full.
     const double next = std::nextafter(value, kInfinity);
     if (!std::isfinite(next)) continue;
-    const std::string halfway = exactly((static_cast<long double>(value) + next) / 2);
+    const std::string halfway = halfway_above(value);
     ASSERT_EQ(bits(read_decimal(halfway)), bits(std::strtod(halfway.c_str(), nullptr)));
-    // A one in the 1101st decimal, far beyond the digits kept, tips it up.
+    // A one past the last decimal, far beyond the digits kept, tips it up.
     std::string above = halfway;
     above.insert(above.find('e'), "1");
     ASSERT_EQ(bits(read_decimal(above)), bits(next)) << above;

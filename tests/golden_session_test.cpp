@@ -17,7 +17,8 @@ TEST(GoldenSessions, EachProgramWritesItsGoldenDialogue) {
   for (const auto& program : programs) {
     SCOPED_TRACE(program.name);
     const testing_support::GoldenSession golden = testing_support::golden_session(program.name);
-    testing_support::expect_dialogue(testing_support::run_program(program.path, golden.input), golden.output);
+    testing_support::expect_dialogue(testing_support::run_program(program.path, golden.input),
+                                     testing_support::with_this_processors_nan(golden.output));
   }
 }
 

@@ -35,11 +35,13 @@ for program in "$@"; do
   grep -Eq 'GNU_STACK.* RW  ' <<<"$segments" || faults+=("the stack is executable or missing")
   grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" ||
     faults+=("relocations are not bound at start-up (no BIND_NOW)")
-  # The call to __stack_chk_fail, whatever the target's call instruction is.
+  # A call to __stack_chk_fail, whatever the target's call instruction and
+  # however its linker names the stub (__stack_chk_fail@plt on x86,
+  # 0000004b.plt_call.__stack_chk_fail@@GLIBC_2.17 on ppc64el).
   canaries=$("$objdump" --disassemble --demangle --no-show-raw-insn "$program" |
     awk '/^[0-9a-f]+ <console::/ { function_name = $0; sub(/^[0-9a-f]+ </, "", function_name); sub(/>:$/, "", function_name) }
          /^[0-9a-f]+ </ && !/<console::/ { function_name = "" }
-         /<__stack_chk_fail(@plt)?>/ && function_name != "" { print function_name }' | sort -u)
+         /^ +[0-9a-f]+:.*<[^>]*__stack_chk_fail[^>]*>/ && function_name != "" { print function_name }' | sort -u)
   [ -n "$canaries" ] || faults+=("no function of the console library checks a stack canary")
   if [ ${#faults[@]} -eq 0 ]; then
     echo "hardening: $name: $linkage, DYN, GNU_RELRO, BIND_NOW, stack not executable;" \

@@ -51,6 +51,11 @@ const Session kSessions[] = {
      summary("1", "    9.95", "    2.49", "    7.46", "    1.19", "    8.66")},
     {"exact ties go to the even cent", "30\n5\n\n",
      summary("30", "  298.50", "   74.62", "  223.88", "   35.82", "  259.69")},
+    // 25 times the total (just below 378.1) rounds to 9452.5, and that divided
+    // by 100 to a double just above 94.525. Kept in 80 bits, the product stays
+    // below 9452.5 and the discount comes out as 94.52.
+    {"each operation rounded once", "38\n5\n\n",
+     summary("38", "  378.10", "   94.53", "  283.57", "   45.37", "  328.95")},
     {"quantity 0", "0\n3\n\n", summary("0", "    0.00", "    0.00", "    0.00", "    0.00", "    0.00")},
     {"negative quantity", "-2\n2\n\n", summary("-2", "  -19.90", "   -1.99", "  -17.91", "   -2.87", "  -20.78")},
     {"negative quantity with no discount gives negative zero", "-2\n1\n\n",

@@ -3,7 +3,7 @@
 // forked child's peak includes every page it shared with its parent, and a
 // test process is large. This probe is small, so the program's figure is its
 // own plus a small constant.
-//   peak_probe <program> <argv[0] for it>
+//   peak_probe <program, looked up in PATH without a slash> <its argument vector, argv[0] first>...
 // Exits as the program did; a program ended by a signal ends the probe by the
 // same signal.
 
@@ -16,13 +16,12 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 125;
+  if (argc < 3) return 125;
   const pid_t pid = ::fork();
   if (pid < 0) return 126;
   if (pid == 0) {
     ::close(3);
-    char* child_argv[] = {argv[2], nullptr};
-    ::execv(argv[1], child_argv);
+    ::execvp(argv[1], argv + 2);
     ::_exit(127);
   }
   int status = 0;

@@ -25,6 +25,7 @@ const std::string kHead =
     "\n\n";
 
 const std::string kRejection = "Sie haben eine falsche kennziffer eingegeben.";
+const std::string kInfinityMinusInfinity = testing_support::nan_of_infinity_minus_infinity();
 
 std::string amounts(const std::string& premium, const std::string& discount, const std::string& final_amount) {
   return "\n\nBeitrag:\t" + premium + " Euro" +  //
@@ -50,7 +51,8 @@ const Session kSessions[] = {
     {"negative premium", "-100\n5\n\n", amounts(" -100.00", "  -25.00", "  -75.00")},
     {"negative premium with no discount gives negative zero", "-100\n1\n\n",
      amounts(" -100.00", "   -0.00", " -100.00")},
-    {"infinite premium", "1e400\n2\n\n", amounts("Infinity", "Infinity", "    -NaN")},
+    {"infinite premium", "1e400\n2\n\n",
+     amounts("Infinity", "Infinity", std::string(8 - kInfinityMinusInfinity.size(), ' ') + kInfinityMinusInfinity)},
     {"amounts wider than their field", "1e12\n5\n\n",
      amounts("1000000000000.00", "250000000000.00", "750000000000.00")},
     {"both entries on one line", "99.99 4\n\n", amounts("   99.99", "   18.00", "   81.99")},

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
 namespace testing_support {
@@ -26,11 +28,42 @@ void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
+// The words of the emulator that runs the target's programs on a cross
+// build, separated by spaces; none on a native build.
+std::vector<std::string> emulator_words() {
+  std::vector<std::string> words;
+  const std::string_view emulator = PROGRAM_EMULATOR;
+  for (std::size_t start = 0; start < emulator.size();) {
+    const std::size_t end = std::min(emulator.find(' ', start), emulator.size());
+    if (end > start) words.emplace_back(emulator.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
 // The programs are started through the peak probe, which reports their peak
-// resident size on file descriptor 3.
+// resident size on file descriptor 3. Natively the program is started by
+// another name: the error line must name the program itself. Under an
+// emulator both the probe and the program run in it, since the system may
+// not know how to start the target's programs.
 [[noreturn]] void exec_program(const std::string& path) {
-  // Start it by another name: the error line must name the program itself.
-  ::execl(PEAK_PROBE_PATH, "peak_probe", path.c_str(), "started-by-another-name", nullptr);
+  const std::vector<std::string> emulator = emulator_words();
+  std::vector<std::string> words;
+  if (emulator.empty()) {
+    words = {PEAK_PROBE_PATH, PEAK_PROBE_PATH, path, "started-by-another-name"};
+  } else {
+    words = emulator;
+    words.insert(words.begin(), emulator.front());
+    words.emplace_back(PEAK_PROBE_PATH);
+    words.push_back(emulator.front());
+    words.insert(words.end(), emulator.begin(), emulator.end());
+    words.push_back(path);
+  }
+  // words[0] is the file to run, the rest its argument vector.
+  std::vector<char*> arguments;
+  for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(words[i].data());
+  arguments.push_back(nullptr);
+  ::execvp(words[0].c_str(), arguments.data());
   ::_exit(127);
 }
 
@@ -222,6 +255,32 @@ GoldenSession golden_session(const std::string& program_name) {
   };
   const std::string stem = std::string(GOLDEN_DIR) + "/" + program_name;
   return {contents(stem + ".in"), contents(stem + ".out")};
+}
+
+namespace {
+
+std::string as_written(double nan) { return std::signbit(nan) ? "-NaN" : "NaN"; }
+
+}  // namespace
+
+// Volatile operands, so that the operation runs on this processor instead of
+// being folded by the compiler.
+std::string nan_of_zero_divided_by_zero() {
+  volatile double zero = 0.0;
+  return as_written(zero / zero);
+}
+
+std::string nan_of_infinity_minus_infinity() {
+  volatile double infinity = std::numeric_limits<double>::infinity();
+  return as_written(infinity - infinity);
+}
+
+std::string with_this_processors_nan(std::string text) {
+  const std::string nan = nan_of_zero_divided_by_zero();
+  const std::string x86_nan = "-NaN";
+  for (std::size_t at = text.find(x86_nan); at != std::string::npos; at = text.find(x86_nan, at + nan.size()))
+    text.replace(at, x86_nan.size(), nan);
+  return text;
 }
 
 RunResult run_program(const std::string& path, std::string_view input, OutputTarget target, int timeout_ms) {

@@ -67,6 +67,15 @@ struct GoldenSession {
 };
 GoldenSession golden_session(const std::string& program_name);
 
+// How the programs write the NaN that an invalid operation gives on this
+// processor: its sign bit is the processor's choice, set on x86 and clear on
+// most others. Computed here, on the processor the programs run on.
+std::string nan_of_zero_divided_by_zero();
+std::string nan_of_infinity_minus_infinity();
+// text with each "-NaN" (the golden sessions were written on x86, where a
+// NaN from 0 / 0 has its sign bit set) as this processor writes that NaN.
+std::string with_this_processors_nan(std::string text);
+
 // Feeds input (then the end of input) to standard input; a program still
 // running after the timeout is killed.
 RunResult run_program(const std::string& path, std::string_view input, OutputTarget target = OutputTarget::kPipe,
