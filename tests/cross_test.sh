@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Cross-builds the programs and the tests for a Debian architecture as a
+# packager would, naming nothing but the system, the processor and Debian's
+# cross compilers, and runs every test under qemu-user. GoogleTest is built
+# from its source for the target (/usr/src/googletest, from libgtest-dev).
+# Prints one line: how the programs are linked, their hardening, the tests.
+#   tests/cross_test.sh <arm64|armhf|i386|ppc64el|riscv64|s390x> [build folder, default build-<arch>]
+# Needs g++-<triplet> and qemu-user-static; in CI a missing one is a failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+arch=$1
+build=${2:-build-$arch}
+
+case $arch in
+  arm64) triplet=aarch64-linux-gnu processor=aarch64 qemu=qemu-aarch64-static ;;
+  armhf) triplet=arm-linux-gnueabihf processor=arm qemu=qemu-arm-static ;;
+  i386) triplet=i686-linux-gnu processor=i686 qemu=qemu-i386-static ;;
+  ppc64el) triplet=powerpc64le-linux-gnu processor=ppc64le qemu=qemu-ppc64le-static ;;
+  riscv64) triplet=riscv64-linux-gnu processor=riscv64 qemu=qemu-riscv64-static ;;
+  s390x) triplet=s390x-linux-gnu processor=s390x qemu=qemu-s390x-static ;;
+  *) echo "cross: unknown architecture $arch"; exit 2 ;;
+esac
+
+for tool in "$triplet-g++" "$qemu"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "cross: $arch: SKIPPED: $tool not found"
+    [ "${CI:-}" = true ] && { echo "cross: in CI a missing tool is a failure"; exit 1; }
+    exit 77
+  fi
+done
+
+configure_log=$(cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor" \
+  -DCMAKE_C_COMPILER="$triplet-gcc" -DCMAKE_CXX_COMPILER="$triplet-g++" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$qemu;-L;/usr/$triplet" -DGOOGLETEST_SOURCE_DIR=/usr/src/googletest)
+build_log=$(cmake --build "$build" --parallel "$(nproc)" 2>&1) || { echo "$build_log"; exit 1; }
+status=0
+test_log=$(cd "$build" && ctest --parallel "$(nproc)" --output-on-failure --no-tests=error) || status=$?
+[ "$status" -eq 0 ] || echo "$test_log"
+programs=$(sed -n 's/^-- Programs: //p' <<<"$configure_log")
+tests=$(grep -E '^[0-9]+% tests passed' <<<"$test_log" || echo "no test ran")
+echo "cross: $arch: $programs; under $qemu: $tests"
+exit "$status"
