@@ -12,7 +12,8 @@
 
 // The dialogues compute in double, each operation rounded once, to double.
 // The x87 unit of 32-bit x86 rounds to 80 bits first: build there with SSE2.
-static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double once: on 32-bit x86 use -msse2 -mfpmath=sse");
+static_assert(FLT_EVAL_METHOD == 0,
+              "double arithmetic must round to double once: on 32-bit x86 use -msse2 -mfpmath=sse");
 
 namespace console {
 

@@ -32,7 +32,8 @@ void check(bool ok, const char* what) {
 // build, separated by spaces; none on a native build.
 std::vector<std::string> emulator_words() {
   std::vector<std::string> words;
-  const std::string_view emulator = PROGRAM_EMULATOR;
+  const char* const emulator_setting = PROGRAM_EMULATOR;
+  const std::string_view emulator(emulator_setting);
   for (std::size_t start = 0; start < emulator.size();) {
     const std::size_t end = std::min(emulator.find(' ', start), emulator.size());
     if (end > start) words.emplace_back(emulator.substr(start, end - start));

@@ -18,8 +18,9 @@ for tool in x86_64-w64-mingw32-g++ wine; do
   fi
 done
 
-cmake --no-warn-unused-cli -S . -B "$windows" --toolchain cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+# Configured as the README's line does, with warnings as errors: the tests
+# and the benchmarks are left out for want of GoogleTest and posix_spawn.
+cmake -S . -B "$windows" --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$windows" --parallel >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
 zip=konsolenrechner-$version-win64.zip
