@@ -90,7 +90,7 @@ bool carry_out(char choice, console::ReadingState& in, console::FormatState& out
 }  // namespace
 
 int main() {
-  console::Console console;
+  console::Console& console = console::the_console();
   console::ReadingState& in = console.in;
   console::FormatState& out = console.out;
 

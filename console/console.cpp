@@ -26,7 +26,12 @@ bool prepare_standard_output() {
   return ::isatty(kStandardOutput) == 1;
 }
 
+// Constructed before main, in static storage.
+Console console_of_this_process;
+
 }  // namespace
+
+Console& the_console() { return console_of_this_process; }
 
 Console::Console()
     : source_(kStandardInput),

@@ -17,10 +17,13 @@ static_assert(FLT_EVAL_METHOD == 0,
 
 namespace console {
 
+// Standard input and output of this process, with their buffers. There is
+// one, in static storage (the_console()): the buffers are large, and the
+// stack may be small.
 class Console {
  public:
   // A reader that has gone away or a file-size limit must not end the
-  // dialogue: either is reported by the failed write, not by a signal.
+  // program by a signal: either shows as a failed write.
   Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -38,5 +41,7 @@ class Console {
   ReadingState in;
   FormatState out;
 };
+
+Console& the_console();
 
 }  // namespace console

@@ -59,6 +59,11 @@ int ReadingState::start_item() {
     return kEnd;
   }
   output_.flush();
+  // Output that is gone for good ends the dialogue: nobody sees what it asks.
+  if (output_.failed()) {
+    failed_ = true;
+    return kEnd;
+  }
   const int c = skip_whitespace();
   if (c == kEnd) failed_ = at_end_ = true;
   return c;
@@ -188,7 +193,7 @@ bool ReadingState::read_character(char& target) {
 
 void ReadingState::closing_pause() {
   output_.flush();
-  input_.take();
+  if (!output_.failed()) input_.take();
 }
 
 }  // namespace console

@@ -7,7 +7,9 @@
 // back for the next formatted read, never discarded, and nothing after it is
 // taken. Once a read has failed, or one has met the end of input inside a
 // decimal number, every later formatted read fails at once without taking
-// input or flushing; its target keeps its value. Each read returns whether it
+// input or flushing; its target keeps its value. Once a write to standard
+// output has failed, no read takes input any more, the closing pause neither:
+// the dialogue runs to its end without waiting. Each read returns whether it
 // stored a value.
 
 #include <cstdint>
@@ -35,7 +37,8 @@ class ReadingState {
   // Any character that is not whitespace.
   bool read_character(char& target);
   // Flushes output, then takes one character straight from standard input,
-  // past the held-back characters and the flags, and discards it.
+  // past the held-back characters and the flags, and discards it; nothing
+  // when the output has failed.
   void closing_pause();
 
   bool failed() const { return failed_; }

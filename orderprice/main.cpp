@@ -24,7 +24,7 @@ constexpr console::DiscountTable kOrderTable = {{
 }  // namespace
 
 int main() {
-  console::Console console;
+  console::Console& console = console::the_console();
   console::ReadingState& in = console.in;
   console::FormatState& out = console.out;
 

@@ -20,7 +20,7 @@ constexpr console::DiscountTable kDurationTable = {{
 }  // namespace
 
 int main() {
-  console::Console console;
+  console::Console& console = console::the_console();
   console::ReadingState& in = console.in;
   console::FormatState& out = console.out;
 

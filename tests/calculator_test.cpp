@@ -107,13 +107,6 @@ TEST(Calculator, Sessions) {
   }
 }
 
-TEST(Calculator, UnwritableOutputIsReportedOnce) {
-  const auto run = run_program(kProgram, "+\n1\n2\nj\n+\n1\n2\nn\n", testing_support::OutputTarget::kReaderGoneAway);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.error_output, "calculator: Fehler beim Schreiben der Ausgabe.\n");
-}
-
 TEST(Calculator, MenuIsOnTheScreenBeforeTheChoice) {
   testing_support::TerminalSession session(kProgram);
   ASSERT_TRUE(session.wait_for_screen_ending(kMenu));

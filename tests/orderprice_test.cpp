@@ -8,7 +8,6 @@
 
 namespace {
 
-using testing_support::OutputTarget;
 using testing_support::run_program;
 
 const std::string kProgram = ORDERPRICE_PATH;
@@ -85,17 +84,6 @@ TEST(Orderprice, Sessions) {
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.name);
     testing_support::expect_dialogue(run_program(kProgram, session.input), kHead + session.after_head);
-  }
-}
-
-TEST(Orderprice, UnwritableOutputIsReportedOnce) {
-  for (OutputTarget target : {OutputTarget::kFullDisk, OutputTarget::kClosed, OutputTarget::kReaderGoneAway}) {
-    SCOPED_TRACE(static_cast<int>(target));
-    const auto result = run_program(kProgram, "10\n2\n\n", target);
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.error_output, "orderprice: Fehler beim Schreiben der Ausgabe.\n");
   }
 }
 

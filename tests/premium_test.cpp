@@ -8,7 +8,6 @@
 
 namespace {
 
-using testing_support::OutputTarget;
 using testing_support::run_program;
 
 const std::string kProgram = PREMIUM_PATH;
@@ -74,12 +73,6 @@ TEST(Premium, Sessions) {
     SCOPED_TRACE(session.name);
     testing_support::expect_dialogue(run_program(kProgram, session.input), kHead + session.after_head);
   }
-}
-
-TEST(Premium, UnwritableOutputIsReportedOnce) {
-  const auto result = run_program(kProgram, "99.99\n4\n\n", OutputTarget::kFullDisk);
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.error_output, "premium: Fehler beim Schreiben der Ausgabe.\n");
 }
 
 TEST(Premium, ClosingPauseOnATerminal) {

@@ -132,6 +132,14 @@ RunResult run_program(const std::string& path, const RunOptions& options) {
       const rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    // qemu-user gives its guest a stack of its own size, and needs a large
+    // one itself.
+    if (options.stack_limit >= 0 && programs_run_in_an_emulator()) {
+      ::setenv("QEMU_STACK_SIZE", std::to_string(options.stack_limit).c_str(), 1);
+    } else if (options.stack_limit >= 0) {
+      const rlimit limit = {static_cast<rlim_t>(options.stack_limit), static_cast<rlim_t>(options.stack_limit)};
+      ::setrlimit(RLIMIT_STACK, &limit);
+    }
     // The child must see the default actions, as from a shell.
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);
@@ -148,11 +156,12 @@ RunResult run_program(const std::string& path, const RunOptions& options) {
   const std::vector<std::string>& pieces = options.input_pieces;
   std::size_t piece = 0;
   std::size_t written = 0;  // of the current piece
-  // Pieces that are empty send nothing.
+  // Pieces that are empty send nothing; endless input starts over.
   const auto skip_empty_pieces = [&] {
     while (piece < pieces.size() && written == pieces[piece].size()) {
       ++piece;
       written = 0;
+      if (piece == pieces.size() && options.endless_input) piece = 0;
     }
   };
   skip_empty_pieces();
@@ -212,10 +221,14 @@ RunResult run_program(const std::string& path, const RunOptions& options) {
       const std::size_t size =
           i == 1 && options.output_read_size > 0 ? std::min(options.output_read_size, sizeof block) : sizeof block;
       const ssize_t count = ::read(fds[i].fd, block, size);
-      if (count > 0) {
+      const bool reader_leaves =
+          i == 1 && options.leave_after_bytes > 0 &&
+          result.output.size() + static_cast<std::size_t>(std::max<ssize_t>(count, 0)) >= options.leave_after_bytes;
+      if (count > 0 && !reader_leaves) {
         (i == 1 ? result.output : result.error_output).append(block, static_cast<std::size_t>(count));
         if (i == 1) next_read_at = Clock::now() + std::chrono::milliseconds(options.pause_after_read_ms);
       } else {
+        if (count > 0) result.output.append(block, static_cast<std::size_t>(count));
         ::close(fds[i].fd);
         (i == 1 ? from_child : errors_from_child) = -1;
       }
@@ -283,6 +296,8 @@ std::string with_this_processors_nan(std::string text) {
     text.replace(at, x86_nan.size(), nan);
   return text;
 }
+
+bool programs_run_in_an_emulator() { return !emulator_words().empty(); }
 
 RunResult run_program(const std::string& path, std::string_view input, OutputTarget target, int timeout_ms) {
   RunOptions options;

@@ -50,7 +50,18 @@ struct RunOptions {
   int pause_after_read_ms = 0;
   // RLIMIT_FSIZE of the program in bytes, -1 for none.
   long file_size_limit = -1;
+  // Standard input without an end: the pieces sent over and over, until the
+  // program closes its end.
+  bool endless_input = false;
+  // A reader that leaves, as head -c does: standard output is closed once at
+  // least this many bytes were read from it; 0 reads to the end.
+  std::size_t leave_after_bytes = 0;
+  // RLIMIT_STACK of the program in bytes, -1 to leave it.
+  long stack_limit = -1;
 };
+
+// Whether the programs run in an emulator (a cross build), many times slower.
+bool programs_run_in_an_emulator();
 
 RunResult run_program(const std::string& path, const RunOptions& options);
 

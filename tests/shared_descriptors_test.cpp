@@ -121,14 +121,15 @@ TEST(SharedDescriptors, FileSizeLimitMakesAFailedWriteNotASignal) {
       RunOptions options;
       options.target = OutputTarget::kRegularFile;
       options.file_size_limit = limit;
-      // Typed with pauses: a program ended early could not take the later lines.
+      // Typed with pauses: a program that ended at the failed write, as it
+      // must, has gone before the later lines arrive.
       options.input_pieces = session.lines;
       options.pause_before_piece_ms = kTypingPauseMs;
       const RunResult run = run_program(session.program, options);
       EXPECT_EQ(run.signal, 0);
       EXPECT_EQ(run.exit_status, 1);
       EXPECT_EQ(run.error_output, std::string(session.name) + ": Fehler beim Schreiben der Ausgabe.\n");
-      EXPECT_TRUE(run.input_delivered) << "the dialogue did not read all its input";
+      EXPECT_FALSE(run.input_delivered) << "the dialogue read on after its output had failed";
       EXPECT_EQ(run.output, ordinary_output(session.program, session.lines).substr(0, static_cast<std::size_t>(limit)));
     }
   }

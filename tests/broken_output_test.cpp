@@ -1,0 +1,94 @@
+// Output that is gone for good ends the run: at the first failed write a
+// program reads no more input, even endless input, and ends with status 1 and
+// one line on standard error. And no program needs a large stack.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_runner.hpp"
+
+namespace {
+
+using testing_support::OutputTarget;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+
+// The end comes at the first failed write, microseconds after the start; a
+// second leaves room for a loaded machine, and an emulator is slower still.
+constexpr int kEndsWithinMs = 1000;
+constexpr int kEmulatorSlowdown = 10;
+
+int ends_within_ms() {
+  return testing_support::programs_run_in_an_emulator() ? kEndsWithinMs * kEmulatorSlowdown : kEndsWithinMs;
+}
+
+struct Program {
+  const char* name;
+  std::string path;
+};
+
+const Program kOrderprice = {"orderprice", ORDERPRICE_PATH};
+const Program kPremium = {"premium", PREMIUM_PATH};
+const Program kCalculator = {"calculator", CALCULATOR_PATH};
+
+struct BrokenOutput {
+  const char* name;
+  OutputTarget target;
+  long file_size_limit = -1;
+  std::size_t leave_after_bytes = 0;
+};
+
+const BrokenOutput kClosed = {"closed", OutputTarget::kClosed};
+const BrokenOutput kFullDisk = {"a full disk", OutputTarget::kFullDisk};
+const BrokenOutput kReaderGone = {"a reader that left before the start", OutputTarget::kReaderGoneAway};
+const BrokenOutput kFileSizeLimit = {"a file-size limit of 100 bytes", OutputTarget::kRegularFile, 100};
+// As in yes j | calculator | head -c 1000: only a dialogue without end is
+// sure to write after the reader has left.
+const BrokenOutput kReaderLeaves = {"a reader that leaves after 1000 bytes", OutputTarget::kPipe, -1, 1000};
+
+struct Row {
+  Program program;
+  BrokenOutput output;
+};
+
+const Row kRows[] = {
+    {kOrderprice, kClosed},       {kOrderprice, kFullDisk}, {kOrderprice, kReaderGone}, {kOrderprice, kFileSizeLimit},
+    {kPremium, kClosed},          {kPremium, kFullDisk},    {kPremium, kReaderGone},    {kPremium, kFileSizeLimit},
+    {kCalculator, kClosed},       {kCalculator, kFullDisk}, {kCalculator, kReaderGone}, {kCalculator, kFileSizeLimit},
+    {kCalculator, kReaderLeaves},
+};
+
+TEST(BrokenOutput, EndlessInputEndsAtTheFirstFailedWrite) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(::testing::Message() << row.program.name << " into " << row.output.name);
+    RunOptions options;
+    options.target = row.output.target;
+    options.file_size_limit = row.output.file_size_limit;
+    options.leave_after_bytes = row.output.leave_after_bytes;
+    // As from yes j: the calculator goes on for ever, the others reject it.
+    options.input_pieces = {"j\n"};
+    options.endless_input = true;
+    options.timeout_ms = ends_within_ms();
+    const RunResult run = testing_support::run_program(row.program.path, options);
+    EXPECT_FALSE(run.timed_out) << "still running after " << options.timeout_ms << " ms";
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.error_output, std::string(row.program.name) + ": Fehler beim Schreiben der Ausgabe.\n");
+  }
+}
+
+TEST(SmallStack, GoldenSessionsRunWithSixteenKibOfStack) {
+  constexpr long kStackBytes = 16 * 1024;
+  for (const Program& program : {kOrderprice, kPremium, kCalculator}) {
+    SCOPED_TRACE(program.name);
+    const testing_support::GoldenSession golden = testing_support::golden_session(program.name);
+    RunOptions options;
+    options.input_pieces = {golden.input};
+    options.stack_limit = kStackBytes;
+    testing_support::expect_dialogue(testing_support::run_program(program.path, options),
+                                     testing_support::with_this_processors_nan(golden.output));
+  }
+}
+
+}  // namespace
