@@ -307,7 +307,7 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
   return run_program(path, options);
 }
 
-TerminalSession::TerminalSession(const std::string& path) {
+TerminalSession::TerminalSession(const std::string& path, TerminalMode mode) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   check(master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0, "pseudo-terminal");
   const std::string slave_name = ::ptsname(master_);
@@ -318,8 +318,13 @@ TerminalSession::TerminalSession(const std::string& path) {
     const int slave = ::open(slave_name.c_str(), O_RDWR);
     termios settings;
     ::tcgetattr(slave, &settings);
-    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (mode == TerminalMode::kRaw) {
+      settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    } else {
+      settings.c_lflag |= ICANON | ECHO;
+      settings.c_oflag |= OPOST | ONLCR;
+    }
     ::tcsetattr(slave, TCSANOW, &settings);
     ::dup2(slave, 0);
     ::dup2(slave, 1);
@@ -379,5 +384,38 @@ bool TerminalSession::wait_for_exit(int timeout_ms) {
 }
 
 bool TerminalSession::still_running_after(int ms) { return !wait_for_exit(ms); }
+
+void TerminalSession::wait_until_quiet(int quiet_ms) {
+  for (std::size_t seen = screen_.size();; seen = screen_.size()) {
+    read_available(quiet_ms);
+    if (screen_.size() == seen) return;
+  }
+}
+
+std::vector<std::string> screen_lines(std::string_view bytes, std::size_t width) {
+  constexpr std::size_t kTabStop = 8;
+  std::vector<std::string> lines(1);
+  std::size_t column = 0;  // width: the line is full, the next character wraps
+  for (const char c : bytes) {
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      lines.emplace_back();
+    } else if (c == '\t') {
+      column = std::min((column / kTabStop + 1) * kTabStop, width - 1);
+    } else {
+      if (column == width) {
+        lines.emplace_back();
+        column = 0;
+      }
+      std::string& line = lines.back();
+      if (line.size() <= column) line.resize(column + 1, ' ');
+      line[column++] = c;
+    }
+  }
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
 
 }  // namespace testing_support

@@ -92,11 +92,15 @@ std::string with_this_processors_nan(std::string text);
 RunResult run_program(const std::string& path, std::string_view input, OutputTarget target = OutputTarget::kPipe,
                       int timeout_ms = kDefaultRunTimeoutMs);
 
-// A program on a pseudo-terminal: standard input and output are the terminal
-// (no echo, no output translation), standard error is a pipe.
+// A program on a pseudo-terminal: standard input and output are the
+// terminal, standard error goes nowhere. Raw, the terminal neither echoes
+// nor translates, so the screen holds exactly the program's bytes; as a user
+// has it, it echoes what is typed and writes each line end as CR LF.
+enum class TerminalMode { kRaw, kAsAUserHasIt };
+
 class TerminalSession {
  public:
-  explicit TerminalSession(const std::string& path);
+  explicit TerminalSession(const std::string& path, TerminalMode mode = TerminalMode::kRaw);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -110,6 +114,9 @@ class TerminalSession {
   bool wait_for_exit(int timeout_ms);
   // Whether the program is still running after waiting the given time.
   bool still_running_after(int ms);
+  // Reads until the program has written nothing for quiet_ms: it then waits
+  // for input.
+  void wait_until_quiet(int quiet_ms);
 
   const std::string& screen() const { return screen_; }
   int exit_status() const { return exit_status_; }
@@ -123,5 +130,11 @@ class TerminalSession {
   int exit_status_ = -1;
   std::string screen_;
 };
+
+// What a terminal of the given width shows for bytes written to it: the
+// lines, tabs expanded to stops every eight columns, a line longer than the
+// width continued on the next, trailing spaces and trailing empty lines left
+// out.
+std::vector<std::string> screen_lines(std::string_view bytes, std::size_t width);
 
 }  // namespace testing_support
