@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/console.hpp"
-#include "console/discount_dialogue.hpp"
+#include "pricing/discount_dialogue.hpp"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr double kUnitPrice = 9.95;
 constexpr double kPercentDivisor = 100;
 constexpr double kTaxRate = 0.16;
 
-constexpr console::DiscountTable kOrderTable = {{
+constexpr pricing::DiscountTable kOrderTable = {{
     {"\nZiffer 1 fuer 0 bis 9 Geraete.", 0},
     {"\nZiffer 2 fuer 10 bis 19 Geraete.", 10},
     {"\nZiffer 3 fuer 20 bis 49 Geraete.", 15},
@@ -34,7 +34,7 @@ int main() {
   out.write_text("\nGeben Sie bitte die Anzahl der gewuenschten Taschenrechner ein:\t");
   in.read_whole_number(quantity);
 
-  const std::optional<int> discount_percentage = console::ask_for_discount_category(
+  const std::optional<int> discount_percentage = pricing::ask_for_discount_category(
       in, out, "\nGeben Sie bitte die Rabattkategorie entsprechend folgender Bestelltabelle ein:\n", kOrderTable);
   if (!discount_percentage) {
     in.closing_pause();
@@ -53,10 +53,10 @@ int main() {
   out.set_money_format();
   out.write_amount_line("\n\nGesamtpreis:\t", total_price);
   out.write_amount_line("\nRabatt:\t\t", discount);
-  out.write_text(console::kSeparatorLine);
+  out.write_text(pricing::kSeparatorLine);
   out.write_amount_line("\n\nZwischensumme:\t", subtotal);
   out.write_amount_line("\n\nSteuer:\t\t", tax);
-  out.write_text(console::kSeparatorLine);
+  out.write_text(pricing::kSeparatorLine);
   out.write_amount_line("\n\nEndpreis:\t", final_price);
 
   in.closing_pause();

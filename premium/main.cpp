@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "console/console.hpp"
-#include "console/discount_dialogue.hpp"
+#include "pricing/discount_dialogue.hpp"
 
 namespace {
 
 constexpr double kPercentDivisor = 100;
 
-constexpr console::DiscountTable kDurationTable = {{
+constexpr pricing::DiscountTable kDurationTable = {{
     {"\nZiffer 1 fuer 0 bis 5 Jahre.", 0},
     {"\nZiffer 2 fuer 6 bis 8 Jahre.", 10},
     {"\nZiffer 3 fuer 9 bis 11 Jahre.", 13},
@@ -30,7 +30,7 @@ int main() {
   out.write_text("\nGeben Sie bitte die Beitragshoehe ein:\t");
   in.read_decimal_number(premium);
 
-  const std::optional<int> discount_percentage = console::ask_for_discount_category(
+  const std::optional<int> discount_percentage = pricing::ask_for_discount_category(
       in, out, "\nGeben Sie bitte die Versicherungsdauer entsprechend folgender Tabelle ein:\n", kDurationTable);
   if (!discount_percentage) {
     in.closing_pause();
@@ -43,7 +43,7 @@ int main() {
   out.set_money_format();
   out.write_amount_line("\n\nBeitrag:\t", premium);
   out.write_amount_line("\nRabatt:\t\t", discount);
-  out.write_text(console::kSeparatorLine);
+  out.write_text(pricing::kSeparatorLine);
   out.write_amount_line("\n\nEndpreis:\t", final_amount);
 
   in.closing_pause();

@@ -1,11 +1,11 @@
-#include "console/discount_dialogue.hpp"
+#include "pricing/discount_dialogue.hpp"
 
 #include <cstdint>
 
-namespace console {
+namespace pricing {
 
-std::optional<int> ask_for_discount_category(ReadingState& in, FormatState& out, std::string_view heading,
-                                             const DiscountTable& table) {
+std::optional<int> ask_for_discount_category(console::ReadingState& in, console::FormatState& out,
+                                             std::string_view heading, const DiscountTable& table) {
   out.write_text(heading);
   for (const DiscountRow& row : table) out.write_text(row.row_text);
   out.write_line_end();
@@ -21,4 +21,4 @@ std::optional<int> ask_for_discount_category(ReadingState& in, FormatState& out,
   return table[static_cast<std::size_t>(category - 1)].discount_percentage;
 }
 
-}  // namespace console
+}  // namespace pricing

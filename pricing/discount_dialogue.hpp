@@ -11,7 +11,7 @@
 #include "console/format_state.hpp"
 #include "console/reading_state.hpp"
 
-namespace console {
+namespace pricing {
 
 struct DiscountRow {
   std::string_view row_text;
@@ -30,7 +30,7 @@ inline constexpr std::string_view kSeparatorLine = "\n==========================
 // category. Returns the category's discount percentage; for any category but
 // 1 to 5, and when the read failed, writes the rejection
 // "Sie haben eine falsche kennziffer eingegeben." and returns nothing.
-std::optional<int> ask_for_discount_category(ReadingState& in, FormatState& out, std::string_view heading,
-                                             const DiscountTable& table);
+std::optional<int> ask_for_discount_category(console::ReadingState& in, console::FormatState& out,
+                                             std::string_view heading, const DiscountTable& table);
 
-}  // namespace console
+}  // namespace pricing
