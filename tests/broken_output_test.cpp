@@ -79,7 +79,7 @@ TEST(BrokenOutput, EndlessInputEndsAtTheFirstFailedWrite) {
 }
 
 TEST(SmallStack, GoldenSessionsRunWithSixteenKibOfStack) {
-  constexpr long kStackBytes = 16 * 1024;
+  constexpr long kStackBytes = 16L * 1024;
   for (const Program& program : {kOrderprice, kPremium, kCalculator}) {
     SCOPED_TRACE(program.name);
     const testing_support::GoldenSession golden = testing_support::golden_session(program.name);

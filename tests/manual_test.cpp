@@ -70,10 +70,11 @@ Lines page_example(const std::string& page) {
 // The README's sample of a program: the indented block after "$ <program>".
 Lines readme_sample(const std::string& program) {
   const std::string kIndent = "    ";
+  const std::string command = kIndent + "$ " + program;
   Lines sample;
   bool in_sample = false;
   for (const std::string& line : lines_of(contents_of(std::string(SOURCE_DIR) + "/README.md"))) {
-    if (line == kIndent + "$ " + program) {
+    if (line == command) {
       in_sample = true;
     } else if (in_sample && line.empty()) {
       sample.emplace_back();
