@@ -25,10 +25,8 @@ class CharacterSource {
     return refill_and_take();
   }
 
-  // The characters that have arrived and not yet been taken, and taking the
-  // first count of them at once, for fast scanning of long runs.
+  // The characters that have arrived and not yet been taken.
   std::string_view buffered() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
-  void skip(std::size_t count) { next_ += count; }
 
  private:
   int refill_and_take();

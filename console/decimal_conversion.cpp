@@ -28,24 +28,6 @@ double with_sign(double magnitude, bool negative) { return negative ? -magnitude
 
 }  // namespace
 
-void DecimalNumber::add_digits(std::string_view run, bool before_point) {
-  std::size_t next = 0;
-  if (digit_count_ == 0) {
-    // Leading zeros only move the point.
-    while (next < run.size() && run[next] == '0') ++next;
-    if (!before_point) point_position_ = std::max(point_position_ - static_cast<std::int64_t>(next), -kExponentLimit);
-    if (next == run.size()) return;
-  }
-  const std::size_t significant = run.size() - next;
-  const std::size_t kept = std::min(significant, static_cast<std::size_t>(kMaxSignificantDigits - digit_count_));
-  std::memcpy(digits_.data() + digit_count_, run.data() + next, kept);
-  digit_count_ += static_cast<int>(kept);
-  if (!non_zero_dropped_ && run.find_first_not_of('0', next + kept) != std::string_view::npos) non_zero_dropped_ = true;
-  // Dropped digits still move the point.
-  if (before_point)
-    point_position_ = std::min(point_position_ + static_cast<std::int64_t>(significant), kExponentLimit);
-}
-
 void DecimalNumber::add_exponent_digit(int digit) {
   exponent_ = exponent_ >= kExponentLimit / 10 ? kExponentLimit : std::min(exponent_ * 10 + digit, kExponentLimit);
 }

@@ -31,10 +31,10 @@ inline constexpr std::int64_t kExponentLimit = std::int64_t{1} << 60;
 
 class DecimalNumber {
  public:
-  // A run of digit characters in the order typed; before_point says whether
-  // the decimal point has not yet been passed.
-  void add_digits(std::string_view run, bool before_point);
-  // The same for one digit character, inline for short numbers.
+  // One digit character, in the order typed; before_point says whether the
+  // decimal point has not yet been passed. Leading zeros only move the point,
+  // digits past the window only say whether a non-zero one was dropped, and
+  // every digit before the point moves it.
   void add_digit(char digit, bool before_point) {
     if (digit_count_ == 0 && digit == '0') {
       if (!before_point) point_position_ = std::max(point_position_ - 1, -kExponentLimit);

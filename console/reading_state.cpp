@@ -1,7 +1,6 @@
 #include "console/reading_state.hpp"
 
 #include <cassert>
-#include <cstring>
 
 namespace console {
 
@@ -13,27 +12,9 @@ bool is_whitespace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_sign(int c) { return c == '+' || c == '-'; }
 
-// How many characters at the start of text are digits: eight at a time
-// while all eight are, then one at a time.
-std::size_t length_of_digit_run(std::string_view text) {
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
-  std::size_t length = 0;
-  for (; length + 8 <= text.size(); length += 8) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, text.data() + length, 8);
-    // '0'..'9' are 0x30..0x39: high nibble 3, and adding 6 keeps it 3.
-    const bool all_digits = (bytes & (0xF0 * kEveryByte)) == 0x30 * kEveryByte &&
-                            ((bytes + 0x06 * kEveryByte) & (0xF0 * kEveryByte)) == 0x30 * kEveryByte;
-    if (!all_digits) break;
-  }
-  while (length < text.size() && is_digit(text[length])) ++length;
-  return length;
-}
-
 }  // namespace
 
-int ReadingState::take() {
-  if (held_back_count_ == 0) return input_.take();
+int ReadingState::take_held_back() {
   const int c = static_cast<unsigned char>(held_back_[0]);
   --held_back_count_;
   for (int i = 0; i < held_back_count_; ++i) held_back_[i] = held_back_[i + 1];
@@ -94,22 +75,9 @@ bool ReadingState::read_whole_number(std::int32_t& target) {
 }
 
 int ReadingState::take_digit_run(int first, DecimalNumber& number, bool before_point) {
-  number.add_digit(static_cast<char>(first), before_point);
-  for (;;) {
-    if (held_back_count_ == 0) {
-      // The rest of the run straight from the input's buffer, in one piece.
-      const std::string_view buffered = input_.buffered();
-      const std::size_t run = length_of_digit_run(buffered);
-      if (run > 0) {
-        number.add_digits(buffered.substr(0, run), before_point);
-        input_.skip(run);
-      }
-    }
-    // The character after the run, or the first of the next block.
-    const int c = take();
-    if (!is_digit(c)) return c;
-    number.add_digit(static_cast<char>(c), before_point);
-  }
+  int c = first;
+  for (; is_digit(c); c = take()) number.add_digit(static_cast<char>(c), before_point);
+  return c;
 }
 
 // The grammar is ours: fast_float takes "inf" and "nan", refuses a leading
@@ -130,7 +98,6 @@ bool ReadingState::read_decimal_number(double& target) {
   bool sign_allowed = true;
   for (;;) {
     if (is_digit(c)) {
-      // Long numbers are runs of digits: each run is taken in one loop.
       if (exponent_letter == 0) {
         c = take_digit_run(c, number, !point_taken);
         mantissa_digit_taken = true;

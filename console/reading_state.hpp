@@ -47,7 +47,9 @@ class ReadingState {
   std::string_view held_back() const { return {held_back_, static_cast<std::size_t>(held_back_count_)}; }
 
  private:
-  int take();
+  // The next character: the first held-back one, or the next of the input.
+  int take() { return held_back_count_ == 0 ? input_.take() : take_held_back(); }
+  int take_held_back();
   // Puts c in front of the held-back characters.
   void hold_back(int c);
   int skip_whitespace();
