@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,7 @@ void ReadWholeNumber(benchmark::State& state) {
   const std::string& text = data_set(kWholeNumbers);
   for (auto _ : state) {
     console::CharacterSource source{std::string_view(text)};
-    std::string unused;
-    console::OutputChannel output(unused);
+    console::OutputChannel output{std::span<char>{}};  // the reads write nothing
     console::ReadingState reading(source, output);
     std::int32_t value = 0;
     std::int64_t sum = 0;
@@ -100,8 +100,7 @@ void ReadDecimalNumber(benchmark::State& state) {
   const int numbers = state.range(0) == kThousandDigits ? kLongNumbersPerPass : kNumbersPerPass;
   for (auto _ : state) {
     console::CharacterSource source{std::string_view(text)};
-    std::string unused;
-    console::OutputChannel output(unused);
+    console::OutputChannel output{std::span<char>{}};  // the reads write nothing
     console::ReadingState reading(source, output);
     double value = 0;
     double sum = 0;

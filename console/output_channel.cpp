@@ -9,8 +9,8 @@ namespace console {
 OutputChannel::OutputChannel(int file_descriptor, bool deliver_every_write)
     : file_descriptor_(file_descriptor), deliver_every_write_(deliver_every_write) {}
 
-OutputChannel::OutputChannel(Receiver receiver, void* context)
-    : file_descriptor_(-1), receiver_(receiver), receiver_context_(context), deliver_every_write_(false) {}
+OutputChannel::OutputChannel(std::span<char> memory)
+    : file_descriptor_(-1), memory_(memory), deliver_every_write_(false) {}
 
 void OutputChannel::write(std::string_view bytes) {
   if (failed_) return;
@@ -34,8 +34,13 @@ void OutputChannel::flush() {
 
 void OutputChannel::deliver(const char* bytes, std::size_t count) {
   if (failed_) return;
-  if (receiver_ != nullptr) {
-    receiver_(receiver_context_, bytes, count);
+  if (file_descriptor_ < 0) {
+    if (count > memory_.size() - delivered_) {
+      failed_ = true;
+      return;
+    }
+    std::memcpy(memory_.data() + delivered_, bytes, count);
+    delivered_ += count;
     return;
   }
   if (!write_all(file_descriptor_, bytes, count)) failed_ = true;

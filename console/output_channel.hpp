@@ -1,10 +1,11 @@
 #pragma once
 // Standard output as a channel of bytes: what is written is held until a
 // flush point, and a flush with nothing pending makes no system call. On a
-// console every write is delivered at once.
+// console every write is delivered at once. For tests a channel delivers into
+// memory instead.
 
 #include <cstddef>
-#include <string>
+#include <span>
 #include <string_view>
 
 namespace console {
@@ -12,14 +13,10 @@ namespace console {
 class OutputChannel {
  public:
   OutputChannel(int file_descriptor, bool deliver_every_write);
-  // Hands each delivery to receiver instead of a file descriptor.
-  using Receiver = void (*)(void* context, const char* bytes, std::size_t count);
-  OutputChannel(Receiver receiver, void* context);
-  // Delivers into the given string, for tests.
-  explicit OutputChannel(std::string& memory)
-      : OutputChannel([](void* context, const char* bytes,
-                         std::size_t count) { static_cast<std::string*>(context)->append(bytes, count); },
-                      &memory) {}
+  // Delivers into memory, for tests: what does not fit fails like a full
+  // disk. Not a std::string, whose code would bring the exception runtime
+  // into every program.
+  explicit OutputChannel(std::span<char> memory);
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
 
@@ -28,6 +25,8 @@ class OutputChannel {
   void flush();
   // The output failure flag: set when a delivery failed, never cleared.
   bool failed() const { return failed_; }
+  // What a channel into memory has delivered so far.
+  std::string_view delivered() const { return {memory_.data(), delivered_}; }
 
  private:
   void deliver(const char* bytes, std::size_t count);
@@ -35,9 +34,9 @@ class OutputChannel {
   // Larger than any dialogue writes between two flush points.
   static constexpr std::size_t kBufferSize = std::size_t{16} * 1024;
 
-  int file_descriptor_;  // -1 when delivering to receiver_
-  Receiver receiver_ = nullptr;
-  void* receiver_context_ = nullptr;
+  int file_descriptor_;        // -1 when delivering into memory_
+  std::span<char> memory_;     // empty when delivering to the file descriptor
+  std::size_t delivered_ = 0;  // into memory_
   bool deliver_every_write_;
   bool failed_ = false;
   std::size_t pending_ = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -104,8 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto taken_from = [&input](const console::CharacterSource& text) {
     return input.size() - text.buffered().size();
   };
-  std::string output;
-  console::OutputChannel channel(output);
+  console::OutputChannel channel{std::span<char>{}};  // the reads write nothing
   console::ReadingState reading(source, channel);
 
   for (std::size_t choice = 0; choice < choice_count; ++choice) {

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,7 @@ namespace {
 double read_decimal(const std::string& text) {
   const std::string input = text + "\n";
   console::CharacterSource source{std::string_view(input)};
-  std::string output;
-  console::OutputChannel channel(output);
+  console::OutputChannel channel{std::span<char>{}};  // the reads write nothing
   console::ReadingState reading(source, channel);
   double value = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(reading.read_decimal_number(value)) << text;

@@ -14,13 +14,15 @@ using console::FormatState;
 using console::OutputChannel;
 
 struct Written {
-  std::string output;
-  OutputChannel channel{output};
+  char memory[1024];
+  OutputChannel channel{memory};
   FormatState format{channel};
-  // Flushed, so that output holds everything written.
-  const std::string& all() {
+  // What has been delivered so far.
+  std::string output() const { return std::string(channel.delivered()); }
+  // Flushed, so that it holds everything written.
+  std::string all() {
     channel.flush();
-    return output;
+    return output();
   }
 };
 
@@ -75,9 +77,9 @@ TEST(FormatState, LineEndsFlushAndNothingElseDoes) {
   Written written;
   written.format.write_text("prompt:\t");
   written.format.write_decimal(1);
-  EXPECT_EQ(written.output, "");
+  EXPECT_EQ(written.output(), "");
   written.format.write_line_end();
-  EXPECT_EQ(written.output, "prompt:\t1\n");
+  EXPECT_EQ(written.output(), "prompt:\t1\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,7 @@ TEST(ReadingState, Reads) {
   for (const ReadCase& test : kCases) {
     SCOPED_TRACE(::testing::Message() << "input \"" << test.input << "\", reads " << test.reads);
     CharacterSource source{std::string_view(test.input)};
-    std::string output;
-    OutputChannel channel(output);
+    OutputChannel channel{std::span<char>{}};  // the reads write nothing
     ReadingState reading(source, channel);
     std::vector<std::string> outcomes;
     for (const char* kind = test.reads; *kind != '\0'; ++kind) outcomes.push_back(perform(reading, *kind));
@@ -167,8 +167,7 @@ TEST(ReadingState, ClosingPauseGoesPastTheHeldBackCharacters) {
   for (const PauseCase& test : cases) {
     SCOPED_TRACE(test.input);
     CharacterSource source{std::string_view(test.input)};
-    std::string output;
-    OutputChannel channel(output);
+    OutputChannel channel{std::span<char>{}};  // the reads write nothing
     ReadingState reading(source, channel);
     for (const char* kind = test.reads; *kind != '\0'; ++kind) perform(reading, *kind);
     const std::string held_back(reading.held_back());
@@ -180,26 +179,26 @@ TEST(ReadingState, ClosingPauseGoesPastTheHeldBackCharacters) {
 
 TEST(ReadingState, ReadsFlushOutputUnlessRefused) {
   CharacterSource source{std::string_view("5 x")};
-  std::string output;
-  OutputChannel channel(output);
+  char memory[64];
+  OutputChannel channel(memory);
   ReadingState reading(source, channel);
   std::int32_t number = 0;
 
   channel.write("prompt 1:");
-  EXPECT_EQ(output, "");
+  EXPECT_EQ(channel.delivered(), "");
   reading.read_whole_number(number);
-  EXPECT_EQ(output, "prompt 1:");
+  EXPECT_EQ(channel.delivered(), "prompt 1:");
 
   channel.write("prompt 2:");
   reading.read_whole_number(number);  // fails at the x
-  EXPECT_EQ(output, "prompt 1:prompt 2:");
+  EXPECT_EQ(channel.delivered(), "prompt 1:prompt 2:");
 
   channel.write("prompt 3:");
   reading.read_whole_number(number);  // refused: no flush
-  EXPECT_EQ(output, "prompt 1:prompt 2:");
+  EXPECT_EQ(channel.delivered(), "prompt 1:prompt 2:");
 
   reading.closing_pause();
-  EXPECT_EQ(output, "prompt 1:prompt 2:prompt 3:");
+  EXPECT_EQ(channel.delivered(), "prompt 1:prompt 2:prompt 3:");
 }
 
 TEST(ReadingState, DecimalReadsOfAHundredMillionDigits) {
@@ -221,8 +220,7 @@ TEST(ReadingState, DecimalReadsOfAHundredMillionDigits) {
     SCOPED_TRACE(test.name);
     const std::string input = test.text + "\n";
     CharacterSource source{std::string_view(input)};
-    std::string output;
-    OutputChannel channel(output);
+    OutputChannel channel{std::span<char>{}};  // the reads write nothing
     ReadingState reading(source, channel);
     double value = 0;
     ASSERT_TRUE(reading.read_decimal_number(value));
