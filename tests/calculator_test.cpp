@@ -37,75 +37,65 @@ std::string result(const std::string& value) { return "\n\nDas Ergebnis lautet:\
 // One cycle with two operands and its result, then the question.
 std::string computed(const std::string& value) { return kMenu + kBoth + result(value) + kQuestion; }
 
-struct Session {
-  const char* name;
-  std::string input;
-  std::string output;
-};
-
-const Session kSessions[] = {
-    {"addition", "+\n1\n2\nn\n", computed("3.000000") + kFarewell},
-    {"subtraction", "-\n1\n2\nn\n", computed("-1.000000") + kFarewell},
-    {"positive zero", "-\n5\n5\nn\n", computed("0.000000") + kFarewell},
-    {"multiplication", "*\n1.5\n-4\nn\n", computed("-6.000000") + kFarewell},
-    {"negative zero", "*\n0\n-5\nn\n", computed("-0.000000") + kFarewell},
-    {"division", "/\n1\n3\nn\n", computed("0.333333") + kFarewell},
-    {"division by zero", "/\n1\n0\nn\n", computed("Infinity") + kFarewell},
-    {"negative division by zero", "/\n-1\n0\nn\n", computed("-Infinity") + kFarewell},
+// Every session ends with the farewell, which the table leaves out.
+const testing_support::Session kSessions[] = {
+    {"addition", "+\n1\n2\nn\n", computed("3.000000")},
+    {"subtraction", "-\n1\n2\nn\n", computed("-1.000000")},
+    {"positive zero", "-\n5\n5\nn\n", computed("0.000000")},
+    {"multiplication", "*\n1.5\n-4\nn\n", computed("-6.000000")},
+    {"negative zero", "*\n0\n-5\nn\n", computed("-0.000000")},
+    {"division", "/\n1\n3\nn\n", computed("0.333333")},
+    {"division by zero", "/\n1\n0\nn\n", computed("Infinity")},
+    {"negative division by zero", "/\n-1\n0\nn\n", computed("-Infinity")},
     {"0 divided by 0 is the processor's NaN", "/\n0\n0\nn\n",
-     computed(testing_support::nan_of_zero_divided_by_zero()) + kFarewell},
-    {"overflow", "*\n1e308\n10\nn\n", computed("Infinity") + kFarewell},
-    {"power", "p\n2\n10\nn\n", computed("1024.000000") + kFarewell},
-    {"power with a fractional exponent", "p\n2\n0.5\nn\n", computed("1.414214") + kFarewell},
-    {"the first number is the base", "p\n10\n2\nn\n", computed("100.000000") + kFarewell},
-    {"remainder", "r\n7\n3\nn\n", computed("1.000000") + kFarewell},
-    {"remainder takes the dividend's sign", "r\n-7\n3\nn\n", computed("-1.000000") + kFarewell},
-    {"remainder by a negative divisor", "r\n7\n-3\nn\n", computed("1.000000") + kFarewell},
-    {"whole-number zero has no sign", "r\n-6\n3\nn\n", computed("0.000000") + kFarewell},
-    {"remainder by 0 has no value", "r\n5\n0\nn\n", computed("NaN") + kFarewell},
-    {"remainder of -2^31 by -1", "r\n-2147483648\n-1\nn\n", computed("0.000000") + kFarewell},
-    {"remainder operands wrap", "r\n4294967303\n4\nn\n", computed("3.000000") + kFarewell},
-    {"conversion", "u\n255\nn\n", kMenu + kConversion + "0xff" + kQuestion + kFarewell},
-    {"conversion of 0", "u\n0\nn\n", kMenu + kConversion + "0x0" + kQuestion + kFarewell},
-    {"conversion of -1", "u\n-1\nn\n", kMenu + kConversion + "0xffffffff" + kQuestion + kFarewell},
-    {"conversion of -2^31", "u\n-2147483648\nn\n", kMenu + kConversion + "0x80000000" + kQuestion + kFarewell},
-    {"conversion reads base ten only", "u\n0x1A\n", kMenu + kConversion + "0x0" + kQuestion + kFarewell},
-    {"capital P is rejected", "P\nn\n", kMenu + kRejection + kQuestion + kFarewell},
-    {"capital R is rejected", "R\nn\n", kMenu + kRejection + kQuestion + kFarewell},
-    {"capital U is rejected", "U\nn\n", kMenu + kRejection + kQuestion + kFarewell},
-    {"a digit is rejected", "1\nn\n", kMenu + kRejection + kQuestion + kFarewell},
-    {"empty lines before the choice", "\n\n  +\n1\n2\nn\n", computed("3.000000") + kFarewell},
-    {"J goes on", "+\n1\n2\nJ\n-\n1\n2\nn\n", computed("3.000000") + computed("-1.000000") + kFarewell},
-    {"j goes on", "x\nj\nx\nN\n", kMenu + kRejection + kQuestion + kMenu + kRejection + kQuestion + kFarewell},
+     computed(testing_support::nan_of_zero_divided_by_zero())},
+    {"overflow", "*\n1e308\n10\nn\n", computed("Infinity")},
+    {"power", "p\n2\n10\nn\n", computed("1024.000000")},
+    {"power with a fractional exponent", "p\n2\n0.5\nn\n", computed("1.414214")},
+    {"the first number is the base", "p\n10\n2\nn\n", computed("100.000000")},
+    {"remainder", "r\n7\n3\nn\n", computed("1.000000")},
+    {"remainder takes the dividend's sign", "r\n-7\n3\nn\n", computed("-1.000000")},
+    {"remainder by a negative divisor", "r\n7\n-3\nn\n", computed("1.000000")},
+    {"whole-number zero has no sign", "r\n-6\n3\nn\n", computed("0.000000")},
+    {"remainder by 0 has no value", "r\n5\n0\nn\n", computed("NaN")},
+    {"remainder of -2^31 by -1", "r\n-2147483648\n-1\nn\n", computed("0.000000")},
+    {"remainder operands wrap", "r\n4294967303\n4\nn\n", computed("3.000000")},
+    {"conversion", "u\n255\nn\n", kMenu + kConversion + "0xff" + kQuestion},
+    {"conversion of 0", "u\n0\nn\n", kMenu + kConversion + "0x0" + kQuestion},
+    {"conversion of -1", "u\n-1\nn\n", kMenu + kConversion + "0xffffffff" + kQuestion},
+    {"conversion of -2^31", "u\n-2147483648\nn\n", kMenu + kConversion + "0x80000000" + kQuestion},
+    {"conversion reads base ten only", "u\n0x1A\n", kMenu + kConversion + "0x0" + kQuestion},
+    {"capital P is rejected", "P\nn\n", kMenu + kRejection + kQuestion},
+    {"capital R is rejected", "R\nn\n", kMenu + kRejection + kQuestion},
+    {"capital U is rejected", "U\nn\n", kMenu + kRejection + kQuestion},
+    {"a digit is rejected", "1\nn\n", kMenu + kRejection + kQuestion},
+    {"empty lines before the choice", "\n\n  +\n1\n2\nn\n", computed("3.000000")},
+    {"J goes on", "+\n1\n2\nJ\n-\n1\n2\nn\n", computed("3.000000") + computed("-1.000000")},
+    {"j goes on", "x\nj\nx\nN\n", kMenu + kRejection + kQuestion + kMenu + kRejection + kQuestion},
     {"ja goes on, and its a is the next choice", "+\n1\n2\nja\nn\n",
-     computed("3.000000") + kMenu + kRejection + kQuestion + kFarewell},
-    {"Y ends", "x\nY\n", kMenu + kRejection + kQuestion + kFarewell},
-    {"a character above 127 ends", "x\n\xea\n", kMenu + kRejection + kQuestion + kFarewell},
-    {"a word as the choice", "add\n", kMenu + kRejection + kQuestion + kFarewell},
-    {"choice and operands on one line", "+ 1 2\nn\n", computed("3.000000") + kFarewell},
+     computed("3.000000") + kMenu + kRejection + kQuestion},
+    {"Y ends", "x\nY\n", kMenu + kRejection + kQuestion},
+    {"a character above 127 ends", "x\n\xea\n", kMenu + kRejection + kQuestion},
+    {"a word as the choice", "add\n", kMenu + kRejection + kQuestion},
+    {"choice and operands on one line", "+ 1 2\nn\n", computed("3.000000")},
     {"settings stay apart across cycles", "u\n255\nj\n+\n1\n2\nj\nu\n255\nj\nr\n7\n3\nn\n",
      kMenu + kConversion + "0xff" + kQuestion + computed("3.000000") + kMenu + kConversion + "0xff" + kQuestion +
-         computed("1.000000") + kFarewell},
+         computed("1.000000")},
     // A read that fails ends the program at once with the farewell.
-    {"no input at all", "", kMenu + kFarewell},
-    {"input ends before the first operand", "+\n", kMenu + kFirst + kFarewell},
-    {"input ends before the second operand", "+\n1\n", kMenu + kBoth + kFarewell},
-    {"input ends before the answer", "+\n1\n2\n", computed("3.000000") + kFarewell},
-    {"input ends right after the second operand", "+\n1\n2", computed("3.000000") + kFarewell},
-    {"input ends right after the first operand", "+\n1", kMenu + kBoth + kFarewell},
-    {"a letter as an operand", "/\nx\n2\nn\n", kMenu + kFirst + kFarewell},
-    {"a decimal comma", "+\n1,5\nn\n", kMenu + kBoth + kFarewell},
-    {"a letter as a remainder operand", "r\n7\nx\nn\n", kMenu + kBoth + kFarewell},
-    {"input ends before the number to convert", "u\n", kMenu + kConversion + kFarewell},
-    {"input ends before the next choice", "x\nj\n", kMenu + kRejection + kQuestion + kMenu + kFarewell},
+    {"no input at all", "", kMenu},
+    {"input ends before the first operand", "+\n", kMenu + kFirst},
+    {"input ends before the second operand", "+\n1\n", kMenu + kBoth},
+    {"input ends before the answer", "+\n1\n2\n", computed("3.000000")},
+    {"input ends right after the second operand", "+\n1\n2", computed("3.000000")},
+    {"input ends right after the first operand", "+\n1", kMenu + kBoth},
+    {"a letter as an operand", "/\nx\n2\nn\n", kMenu + kFirst},
+    {"a decimal comma", "+\n1,5\nn\n", kMenu + kBoth},
+    {"a letter as a remainder operand", "r\n7\nx\nn\n", kMenu + kBoth},
+    {"input ends before the number to convert", "u\n", kMenu + kConversion},
+    {"input ends before the next choice", "x\nj\n", kMenu + kRejection + kQuestion + kMenu},
 };
 
-TEST(Calculator, Sessions) {
-  for (const Session& session : kSessions) {
-    SCOPED_TRACE(session.name);
-    testing_support::expect_dialogue(run_program(kProgram, session.input), session.output);
-  }
-}
+TEST(Calculator, Sessions) { testing_support::expect_sessions(kProgram, kSessions, "", kFarewell); }
 
 TEST(Calculator, MenuIsOnTheScreenBeforeTheChoice) {
   testing_support::TerminalSession session(kProgram);

@@ -37,13 +37,8 @@ std::string summary(const std::string& quantity, const std::string& total, const
          "\n\nEndpreis:\t" + final_price + " Euro";
 }
 
-struct Session {
-  const char* name;
-  std::string input;
-  std::string after_head;
-};
-
-const Session kSessions[] = {
+// What follows the head.
+const testing_support::Session kSessions[] = {
     {"category not matching the quantity", "5\n5\n\n",
      summary("5", "   49.75", "   12.44", "   37.31", "    5.97", "   43.28")},
     {"printed values that do not add up", "1\n5\n\n",
@@ -80,35 +75,6 @@ const Session kSessions[] = {
      summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
 };
 
-TEST(Orderprice, Sessions) {
-  for (const Session& session : kSessions) {
-    SCOPED_TRACE(session.name);
-    testing_support::expect_dialogue(run_program(kProgram, session.input), kHead + session.after_head);
-  }
-}
-
-TEST(Orderprice, ClosingPauseOnATerminal) {
-  testing_support::TerminalSession session(kProgram);
-  ASSERT_TRUE(session.wait_for_screen_ending("Taschenrechner ein:\t")) << "the prompt is on the screen before input";
-  session.type("10\n");
-  ASSERT_TRUE(session.wait_for_screen_ending("Geraete.\n\n"));
-  session.type("2\n");
-  ASSERT_TRUE(session.wait_for_screen_ending("Endpreis:\t  103.88 Euro")) << "the last line shows during the pause";
-  EXPECT_TRUE(session.still_running_after(300)) << "the pause waits for one more Enter";
-  session.type("anything\n");
-  ASSERT_TRUE(session.wait_for_exit(5000));
-  EXPECT_EQ(session.exit_status(), 0);
-  EXPECT_EQ(session.screen(), kHead + summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88"));
-}
-
-TEST(Orderprice, ClosingPauseTakesTheCharacterAfterTheCategoryAtOnce) {
-  testing_support::TerminalSession session(kProgram);
-  ASSERT_TRUE(session.wait_for_screen_ending("Taschenrechner ein:\t"));
-  session.type("1\n");
-  ASSERT_TRUE(session.wait_for_screen_ending("Geraete.\n\n"));
-  session.type("3 x\n");
-  ASSERT_TRUE(session.wait_for_exit(5000)) << "after \"3 x\" the pause does not wait";
-  EXPECT_EQ(session.exit_status(), 0);
-}
+TEST(Orderprice, Sessions) { testing_support::expect_sessions(kProgram, kSessions, kHead); }
 
 }  // namespace

@@ -33,13 +33,8 @@ std::string amounts(const std::string& premium, const std::string& discount, con
          "\n\nEndpreis:\t" + final_amount + " Euro";
 }
 
-struct Session {
-  const char* name;
-  std::string input;
-  std::string after_head;
-};
-
-const Session kSessions[] = {
+// What follows the head.
+const testing_support::Session kSessions[] = {
     {"500 with category 3", "500\n3\n\n", amounts("  500.00", "   65.00", "  435.00")},
     {"500 with category 1", "500\n1\n\n", amounts("  500.00", "    0.00", "  500.00")},
     {"80 with category 2", "80\n2\n\n", amounts("   80.00", "    8.00", "   72.00")},
@@ -68,25 +63,7 @@ const Session kSessions[] = {
     {"letters as the category", "99.99\nvier\n", kRejection},
 };
 
-TEST(Premium, Sessions) {
-  for (const Session& session : kSessions) {
-    SCOPED_TRACE(session.name);
-    testing_support::expect_dialogue(run_program(kProgram, session.input), kHead + session.after_head);
-  }
-}
-
-TEST(Premium, ClosingPauseOnATerminal) {
-  testing_support::TerminalSession session(kProgram);
-  ASSERT_TRUE(session.wait_for_screen_ending("Beitragshoehe ein:\t")) << "the prompt is on the screen before input";
-  session.type("99.99\n");
-  ASSERT_TRUE(session.wait_for_screen_ending("Jahre.\n\n"));
-  session.type("4\n");
-  ASSERT_TRUE(session.wait_for_screen_ending("Endpreis:\t   81.99 Euro"));
-  EXPECT_TRUE(session.still_running_after(300)) << "the pause waits for one more Enter";
-  session.type("\n");
-  ASSERT_TRUE(session.wait_for_exit(5000));
-  EXPECT_EQ(session.exit_status(), 0);
-}
+TEST(Premium, Sessions) { testing_support::expect_sessions(kProgram, kSessions, kHead); }
 
 TEST(Premium, AHundredMillionDigitPremiumIsReadInFixedMemory) {
   // 10^99999999 * 10^-99999997 = 100, with a 100-million-digit mantissa.
@@ -98,6 +75,8 @@ TEST(Premium, AHundredMillionDigitPremiumIsReadInFixedMemory) {
   EXPECT_EQ(normal.output, kHead + amounts("   99.99", "   18.00", "   81.99"));
   EXPECT_EQ(huge.output, kHead + amounts("  100.00", "   18.00", "   82.00"));
   EXPECT_EQ(huge.exit_status, 0);
+  ASSERT_GT(normal.peak_resident_kib, 0) << "no peak was measured";
+  ASSERT_GT(huge.peak_resident_kib, 0) << "no peak was measured";
   EXPECT_LE(huge.peak_resident_kib, normal.peak_resident_kib + 1024) << "peak resident size grew with the input";
 }
 

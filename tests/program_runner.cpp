@@ -75,190 +75,256 @@ void finish_status(int status, RunResult& result) {
 
 }  // namespace
 
-RunResult run_program(const std::string& path, const RunOptions& options) {
-  using Clock = std::chrono::steady_clock;
-  int in_pipe[2];
-  int out_pipe[2];
-  int err_pipe[2];
-  int peak_pipe[2];
-  check(::pipe(in_pipe) == 0 && ::pipe(out_pipe) == 0 && ::pipe(err_pipe) == 0 && ::pipe(peak_pipe) == 0, "pipe");
-  if (options.output_pipe_capacity > 0)
-    check(::fcntl(out_pipe[1], F_SETPIPE_SZ, options.output_pipe_capacity) >= 0, "F_SETPIPE_SZ");
-  if (options.target == OutputTarget::kReaderGoneAway) {
-    ::close(out_pipe[0]);
-    out_pipe[0] = -1;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+};
+
+Pipe new_pipe() {
+  int ends[2];
+  check(::pipe(ends) == 0, "pipe");
+  return {ends[0], ends[1]};
+}
+
+// The parent's ends of a started program's descriptors; -1 once closed.
+struct Child {
+  pid_t pid = -1;
+  int to_child = -1;
+  int from_child = -1;  // standard output, when a pipe
+  int errors_from_child = -1;
+  int peak_from_child = -1;  // the peak probe's figure
+  int output_file = -1;      // standard output, when a regular file
+};
+
+void limit(int resource, long bytes) {
+  const rlimit value = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  ::setrlimit(resource, &value);
+}
+
+// In the forked child: sets up the descriptors and limits, then starts the program.
+[[noreturn]] void become_program(const std::string& path, const RunOptions& options, Pipe input, Pipe output,
+                                 Pipe errors, Pipe peak, int output_file) {
+  // Its own process group, so that a timeout ends the probe and the program.
+  ::setpgid(0, 0);
+  ::dup2(input.read, 0);
+  ::dup2(errors.write, 2);
+  ::dup2(peak.write, 3);
+  if (options.target == OutputTarget::kPipe || options.target == OutputTarget::kReaderGoneAway) {
+    ::dup2(output.write, 1);
+  } else if (options.target == OutputTarget::kFullDisk) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ::dup2(full, 1);
+    ::close(full);
+  } else if (options.target == OutputTarget::kClosed) {
+    ::close(1);
+  } else {
+    ::dup2(output_file, 1);
   }
-  int output_file = -1;
+  for (int fd : {input.read, input.write, output.read, output.write, errors.read, errors.write, peak.read, peak.write,
+                 output_file}) {
+    if (fd > 3) ::close(fd);
+  }
+  if (options.nonblocking_input) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+  if (options.nonblocking_output) ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
+  if (options.file_size_limit >= 0) limit(RLIMIT_FSIZE, options.file_size_limit);
+  // qemu-user gives its guest a stack of its own size, and needs a large one itself.
+  if (options.stack_limit >= 0 && programs_run_in_an_emulator()) {
+    ::setenv("QEMU_STACK_SIZE", std::to_string(options.stack_limit).c_str(), 1);
+  } else if (options.stack_limit >= 0) {
+    limit(RLIMIT_STACK, options.stack_limit);
+  }
+  // The child must see the default actions, as from a shell.
+  ::signal(SIGPIPE, SIG_DFL);
+  ::signal(SIGXFSZ, SIG_DFL);
+  exec_program(path);
+}
+
+Child start_program(const std::string& path, const RunOptions& options) {
+  const Pipe input = new_pipe();
+  Pipe output = new_pipe();
+  const Pipe errors = new_pipe();
+  const Pipe peak = new_pipe();
+  if (options.output_pipe_capacity > 0)
+    check(::fcntl(output.write, F_SETPIPE_SZ, options.output_pipe_capacity) >= 0, "F_SETPIPE_SZ");
+  if (options.target == OutputTarget::kReaderGoneAway) {
+    ::close(output.read);
+    output.read = -1;
+  }
+  Child child;
   if (options.target == OutputTarget::kRegularFile) {
     char name[] = "/tmp/program-output-XXXXXX";
-    output_file = ::mkstemp(name);
-    check(output_file >= 0, "mkstemp");
+    child.output_file = ::mkstemp(name);
+    check(child.output_file >= 0, "mkstemp");
     ::unlink(name);
   }
-
-  const pid_t pid = ::fork();
-  check(pid >= 0, "fork");
-  if (pid == 0) {
-    // Its own process group, so that a timeout ends the probe and the program.
-    ::setpgid(0, 0);
-    ::dup2(in_pipe[0], 0);
-    ::dup2(err_pipe[1], 2);
-    ::dup2(peak_pipe[1], 3);
-    switch (options.target) {
-      case OutputTarget::kPipe:
-      case OutputTarget::kReaderGoneAway:
-        ::dup2(out_pipe[1], 1);
-        break;
-      case OutputTarget::kFullDisk: {
-        const int full = ::open("/dev/full", O_WRONLY);
-        ::dup2(full, 1);
-        ::close(full);
-        break;
-      }
-      case OutputTarget::kClosed:
-        ::close(1);
-        break;
-      case OutputTarget::kRegularFile:
-        ::dup2(output_file, 1);
-        break;
-    }
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], peak_pipe[0],
-                   peak_pipe[1], output_file}) {
-      if (fd > 3) ::close(fd);
-    }
-    if (options.nonblocking_input) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
-    if (options.nonblocking_output) ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
-    if (options.file_size_limit >= 0) {
-      const rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    // qemu-user gives its guest a stack of its own size, and needs a large
-    // one itself.
-    if (options.stack_limit >= 0 && programs_run_in_an_emulator()) {
-      ::setenv("QEMU_STACK_SIZE", std::to_string(options.stack_limit).c_str(), 1);
-    } else if (options.stack_limit >= 0) {
-      const rlimit limit = {static_cast<rlim_t>(options.stack_limit), static_cast<rlim_t>(options.stack_limit)};
-      ::setrlimit(RLIMIT_STACK, &limit);
-    }
-    // The child must see the default actions, as from a shell.
-    ::signal(SIGPIPE, SIG_DFL);
-    ::signal(SIGXFSZ, SIG_DFL);
-    exec_program(path);
-  }
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  ::close(peak_pipe[1]);
+  child.pid = ::fork();
+  check(child.pid >= 0, "fork");
+  if (child.pid == 0) become_program(path, options, input, output, errors, peak, child.output_file);
+  for (int fd : {input.read, output.write, errors.write, peak.write}) ::close(fd);
   // The test process must survive a program that stops reading early.
   ::signal(SIGPIPE, SIG_IGN);
+  child.to_child = input.write;
+  child.from_child = output.read;
+  child.errors_from_child = errors.read;
+  child.peak_from_child = peak.read;
+  return child;
+}
 
-  RunResult result;
-  const std::vector<std::string>& pieces = options.input_pieces;
-  std::size_t piece = 0;
-  std::size_t written = 0;  // of the current piece
-  // Pieces that are empty send nothing; endless input starts over.
-  const auto skip_empty_pieces = [&] {
-    while (piece < pieces.size() && written == pieces[piece].size()) {
-      ++piece;
-      written = 0;
-      if (piece == pieces.size() && options.endless_input) piece = 0;
-    }
-  };
-  skip_empty_pieces();
-  int to_child = in_pipe[1];
-  int from_child = out_pipe[0];
-  int errors_from_child = err_pipe[0];
-  if (piece == pieces.size()) {
-    ::close(to_child);
-    to_child = -1;
-    result.input_delivered = true;
-  } else {
-    ::fcntl(to_child, F_SETFL, O_NONBLOCK);
+// Standard input, piece by piece; endless input starts over at the end.
+class InputPieces {
+ public:
+  explicit InputPieces(const RunOptions& options) : options_(options) { skip_empty(); }
+  bool done() const { return piece_ == options_.input_pieces.size(); }
+  std::string_view rest_of_piece() const { return std::string_view(options_.input_pieces[piece_]).substr(written_); }
+  // Counts count bytes as sent; true when that finished a piece.
+  bool sent(std::size_t count) {
+    written_ += count;
+    if (!rest_of_piece().empty()) return false;
+    skip_empty();
+    return true;
   }
+
+ private:
+  // Pieces that are empty send nothing.
+  void skip_empty() {
+    while (!done() && rest_of_piece().empty()) {
+      ++piece_;
+      written_ = 0;
+      if (done() && options_.endless_input) piece_ = 0;
+    }
+  }
+
+  const RunOptions& options_;
+  std::size_t piece_ = 0;
+  std::size_t written_ = 0;
+};
+
+void close_input(Child& child, RunResult& result, bool all_delivered) {
+  ::close(child.to_child);
+  child.to_child = -1;
+  result.input_delivered = all_delivered;
+}
+
+// Reads what arrived on standard output (is_output) or standard error; closes
+// it at its end, or when the reader leaves. Returns whether output arrived.
+bool read_from(int& fd, bool is_output, const RunOptions& options, RunResult& result) {
+  char block[65536];
+  const std::size_t size =
+      is_output && options.output_read_size > 0 ? std::min(options.output_read_size, sizeof block) : sizeof block;
+  const ssize_t count = ::read(fd, block, size);
+  std::string& text = is_output ? result.output : result.error_output;
+  if (count > 0) text.append(block, static_cast<std::size_t>(count));
+  const bool reader_leaves = is_output && options.leave_after_bytes > 0 && text.size() >= options.leave_after_bytes;
+  if (count <= 0 || reader_leaves) {
+    ::close(fd);
+    fd = -1;
+  }
+  return is_output && count > 0;
+}
+
+// Sends the input and reads the outputs until the program has closed both
+// outputs, or the timeout has passed.
+void pump(Child& child, const RunOptions& options, RunResult& result) {
+  InputPieces input(options);
+  if (input.done()) close_input(child, result, true);
+  if (child.to_child >= 0) ::fcntl(child.to_child, F_SETFL, O_NONBLOCK);
   const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeout_ms);
   auto next_piece_at = Clock::now();
   auto next_read_at = Clock::now();
-  while (from_child >= 0 || errors_from_child >= 0) {
+  while (child.from_child >= 0 || child.errors_from_child >= 0) {
     const auto now = Clock::now();
     if (now >= deadline) {
       result.timed_out = true;
-      ::kill(-pid, SIGKILL);
-      break;
+      ::kill(-child.pid, SIGKILL);
+      return;
     }
     // Sleep in poll until the next pause ends, if one is due before the deadline.
+    const bool sending = child.to_child >= 0 && now >= next_piece_at;
+    const bool reading = child.from_child >= 0 && now >= next_read_at;
     auto wake_at = deadline;
-    const bool sending = to_child >= 0 && now >= next_piece_at;
-    const bool reading = from_child >= 0 && now >= next_read_at;
-    if (to_child >= 0 && !sending) wake_at = std::min(wake_at, next_piece_at);
-    if (from_child >= 0 && !reading) wake_at = std::min(wake_at, next_read_at);
+    if (child.to_child >= 0 && !sending) wake_at = std::min(wake_at, next_piece_at);
+    if (child.from_child >= 0 && !reading) wake_at = std::min(wake_at, next_read_at);
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake_at - now);
-    pollfd fds[3] = {
-        {sending ? to_child : -1, POLLOUT, 0}, {reading ? from_child : -1, POLLIN, 0}, {errors_from_child, POLLIN, 0}};
+    pollfd fds[3] = {{sending ? child.to_child : -1, POLLOUT, 0},
+                     {reading ? child.from_child : -1, POLLIN, 0},
+                     {child.errors_from_child, POLLIN, 0}};
     if (::poll(fds, 3, static_cast<int>(wait.count())) < 0) {
       if (errno == EINTR) continue;
-      break;
+      return;
     }
     if ((fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-      const std::string& text = pieces[piece];
-      const ssize_t count = ::write(to_child, text.data() + written, text.size() - written);
-      if (count > 0) written += static_cast<std::size_t>(count);
+      const std::string_view rest = input.rest_of_piece();
+      const ssize_t count = ::write(child.to_child, rest.data(), rest.size());
       if (count < 0 && errno != EAGAIN) {
-        ::close(to_child);
-        to_child = -1;
-      } else if (written == text.size()) {
-        skip_empty_pieces();
-        if (piece == pieces.size()) {
-          ::close(to_child);
-          to_child = -1;
-          result.input_delivered = true;
-        }
+        close_input(child, result, false);
+      } else if (input.sent(static_cast<std::size_t>(std::max<ssize_t>(count, 0)))) {
+        if (input.done()) close_input(child, result, true);
         next_piece_at = Clock::now() + std::chrono::milliseconds(options.pause_before_piece_ms);
       }
     }
-    for (int i = 1; i < 3; ++i) {
-      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-      char block[65536];
-      const std::size_t size =
-          i == 1 && options.output_read_size > 0 ? std::min(options.output_read_size, sizeof block) : sizeof block;
-      const ssize_t count = ::read(fds[i].fd, block, size);
-      const bool reader_leaves =
-          i == 1 && options.leave_after_bytes > 0 &&
-          result.output.size() + static_cast<std::size_t>(std::max<ssize_t>(count, 0)) >= options.leave_after_bytes;
-      if (count > 0 && !reader_leaves) {
-        (i == 1 ? result.output : result.error_output).append(block, static_cast<std::size_t>(count));
-        if (i == 1) next_read_at = Clock::now() + std::chrono::milliseconds(options.pause_after_read_ms);
-      } else {
-        if (count > 0) result.output.append(block, static_cast<std::size_t>(count));
-        ::close(fds[i].fd);
-        (i == 1 ? from_child : errors_from_child) = -1;
-      }
-    }
+    if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && read_from(child.from_child, true, options, result))
+      next_read_at = Clock::now() + std::chrono::milliseconds(options.pause_after_read_ms);
+    if ((fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+      read_from(child.errors_from_child, false, options, result);
   }
-  for (int fd : {to_child, from_child, errors_from_child}) {
+}
+
+// Waits for the program's end and takes its status, its peak and a regular
+// file's output.
+void collect(Child& child, RunResult& result) {
+  for (int fd : {child.to_child, child.from_child, child.errors_from_child}) {
     if (fd >= 0) ::close(fd);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  ::waitpid(child.pid, &status, 0);
   finish_status(status, result);
   char peak[32] = {};
-  if (::read(peak_pipe[0], peak, sizeof peak - 1) > 0) result.peak_resident_kib = std::atol(peak);
-  ::close(peak_pipe[0]);
-  if (output_file >= 0) {
+  if (::read(child.peak_from_child, peak, sizeof peak - 1) > 0) result.peak_resident_kib = std::atol(peak);
+  ::close(child.peak_from_child);
+  if (child.output_file >= 0) {
     char block[65536];
     ssize_t count = 0;
-    for (off_t offset = 0; (count = ::pread(output_file, block, sizeof block, offset)) > 0; offset += count)
+    for (off_t offset = 0; (count = ::pread(child.output_file, block, sizeof block, offset)) > 0; offset += count)
       result.output.append(block, static_cast<std::size_t>(count));
-    ::close(output_file);
+    ::close(child.output_file);
   }
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& path, const RunOptions& options) {
+  Child child = start_program(path, options);
+  RunResult result;
+  pump(child, options, result);
+  collect(child, result);
   return result;
 }
 
 void expect_dialogue(const RunResult& run, const std::string& expected) {
+  // Beyond this a difference is told by its size, not printed in full.
+  constexpr std::size_t kLongestPrinted = 10'000;
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.error_output, "");
-  EXPECT_EQ(run.output, expected);
+  if (expected.size() <= kLongestPrinted) {
+    EXPECT_EQ(run.output, expected);
+  } else {
+    EXPECT_EQ(run.output.size(), expected.size());
+    EXPECT_TRUE(run.output == expected) << "the dialogue differs from the one expected";
+  }
+}
+
+void expect_sessions(const std::string& path, std::span<const Session> sessions, const std::string& before,
+                     const std::string& after) {
+  for (const Session& session : sessions) {
+    SCOPED_TRACE(session.name);
+    expect_dialogue(run_program(path, session.input), before + session.output + after);
+  }
 }
 
 GoldenSession golden_session(const std::string& program_name) {

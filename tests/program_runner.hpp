@@ -3,6 +3,7 @@
 // would: through pipes, or on a pseudo-terminal.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,19 @@ RunResult run_program(const std::string& path, const RunOptions& options);
 // Expects the run to have ended by itself with status 0, nothing on standard
 // error and exactly expected on standard output.
 void expect_dialogue(const RunResult& run, const std::string& expected);
+
+// One row of a program's table of sessions: what is typed, and what the
+// program writes between the table's common beginning and end.
+struct Session {
+  const char* name;
+  std::string input;
+  std::string output;
+};
+
+// Runs each session through pipes and expects its dialogue: before, the
+// session's output, then after.
+void expect_sessions(const std::string& path, std::span<const Session> sessions, const std::string& before,
+                     const std::string& after = "");
 
 // One typical session of a program, kept once in tests/golden/ for every test
 // that runs it: <program>.in is typed, <program>.out is what the program

@@ -95,6 +95,8 @@ void expect_sound_run(const RunResult& run, long normal_peak_kib) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.error_output, "");
+  ASSERT_GT(normal_peak_kib, 0) << "no peak was measured for the normal session";
+  ASSERT_GT(run.peak_resident_kib, 0) << "no peak was measured";
   EXPECT_LE(run.peak_resident_kib, normal_peak_kib + kPeakSlackKib) << "peak resident size grew with the input";
 }
 

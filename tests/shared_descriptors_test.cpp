@@ -39,14 +39,10 @@ std::string ordinary_output(const std::string& program, const std::vector<std::s
   return ordinary.output;
 }
 
+// The dialogue of an ordinary run, with all the input taken.
 void expect_whole_dialogue(const RunResult& run, const std::string& expected) {
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.error_output, "");
   EXPECT_TRUE(run.input_delivered);
-  EXPECT_EQ(run.output.size(), expected.size());
-  EXPECT_TRUE(run.output == expected) << "the dialogue differs from an ordinary run";
+  testing_support::expect_dialogue(run, expected);
 }
 
 struct TypedSession {
