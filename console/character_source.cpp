@@ -1,3 +1,5 @@
+// Standard input as single characters, read in blocks.
+
 #include "console/character_source.hpp"
 
 #include "console/descriptor_io.hpp"

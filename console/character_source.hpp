@@ -1,5 +1,6 @@
 #pragma once
-// Standard input as a source of single characters.
+// Standard input as a source of single characters. Where none has arrived,
+// taking one waits for the next block.
 
 #include <cstddef>
 #include <string_view>
@@ -31,7 +32,7 @@ class CharacterSource {
  private:
   int refill_and_take();
 
-  // One pipe buffer on Linux: a block read never has to wait for more.
+  // One pipe buffer on Linux: a full pipe is taken in one read.
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
   int file_descriptor_;  // -1 for a text in memory

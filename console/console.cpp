@@ -1,3 +1,6 @@
+// The console of this process: standard input and output, the signals that
+// must not end a dialogue, and the report of a failed output at the end.
+
 #include "console/console.hpp"
 
 #include <unistd.h>

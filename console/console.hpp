@@ -34,6 +34,7 @@ class Console {
   int finish(std::string_view program_name);
 
  private:
+  // Declared, and so constructed, before in and out, which refer to them.
   CharacterSource source_;
   OutputChannel channel_;
 

@@ -1,3 +1,6 @@
+// The digit window of a decimal number, and its conversion to the nearest
+// double through fast_float.
+
 #include "console/decimal_conversion.hpp"
 
 #include <fast_float/fast_float.h>

@@ -1,3 +1,7 @@
+// read and write on descriptors that may be non-blocking: waiting with poll
+// where nothing can be read or written yet, retrying where a signal
+// interrupted.
+
 #include "console/descriptor_io.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,6 @@
+// Fixed notation, decimal and hexadecimal whole numbers as text, through
+// std::to_chars, with our own sign and words for infinities and NaNs.
+
 #include "console/fixed_rendering.hpp"
 
 #include <algorithm>

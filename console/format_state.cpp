@@ -1,3 +1,5 @@
+// The writes of the console output in its format state.
+
 #include "console/format_state.hpp"
 
 #include <cassert>

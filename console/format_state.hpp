@@ -4,8 +4,8 @@
 //
 // Settings persist for the rest of the run once made. Only the precision can
 // change what is shown, so only it is kept: the width is in force only for
-// the amount of an amount line, which passes it on; real numbers are always written
-// in fixed notation, since both ways of writing one turn it on first; the
+// the amount of an amount line, which passes it on; real numbers are always
+// written in fixed notation, since both ways of writing one turn it on first; the
 // fill is a space and goes in front; at the precisions in use (2 and 6) the
 // point is always written; and the base and its prefix matter only to
 // write_hexadecimal, which sets both before it writes, while write_decimal
@@ -27,15 +27,15 @@ class FormatState {
   // One line end, then a flush.
   void write_line_end();
   void write_decimal(std::int32_t n);
-  // Turns the base prefix on and the base to hexadecimal, then writes "0x"
-  // and the digits of the 32-bit pattern of n.
+  // "0x" and the lower-case digits of the 32-bit pattern of n, as with the
+  // base prefix on and the base hexadecimal.
   void write_hexadecimal(std::int32_t n);
-  // Fixed notation, show-point and right adjustment on, precision 2.
+  // The money format for the rest of the run: precision 2 (fixed notation,
+  // show-point and right adjustment need no keeping, see above).
   void set_money_format();
   // The label, the amount in a field of 8 columns, then " Euro"; no line end.
   void write_amount_line(std::string_view label, double amount);
-  // Turns fixed notation on and the base to decimal, then writes x with the
-  // precision in force and no width.
+  // x in fixed notation with the precision in force and no width.
   void write_result(double x);
 
  private:

@@ -1,3 +1,5 @@
+// The buffered output channel under the format state.
+
 #include "console/output_channel.hpp"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The grammars of the formatted reads, the held-back characters, the sticky
+// failure and the closing pause.
+
 #include "console/reading_state.hpp"
 
 #include <cassert>

@@ -1,6 +1,7 @@
 // Arbitrary doubles rendered in fixed notation at the two precisions the
 // programs use, compared with the C library's %.*f for every finite value.
-// Infinities and NaNs must come out as the library's own words.
+// Infinities and NaNs must come out as our own words, "Infinity" and "NaN",
+// with the sign bit's "-".
 
 #include <cmath>
 #include <cstdint>

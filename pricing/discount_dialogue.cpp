@@ -1,3 +1,6 @@
+// The discount category of orderprice and premium: its table, its read and
+// its rejection.
+
 #include "pricing/discount_dialogue.hpp"
 
 #include <cstdint>

@@ -1,3 +1,6 @@
+// Starting a program as a child process through pipes or on a
+// pseudo-terminal, feeding its input and collecting what it writes.
+
 #include "program_runner.hpp"
 
 #include <gtest/gtest.h>
