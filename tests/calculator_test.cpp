@@ -8,8 +8,6 @@
 
 namespace {
 
-using testing_support::run_program;
-
 const std::string kProgram = CALCULATOR_PATH;
 
 // The parts a session's output is made of.

@@ -8,8 +8,6 @@
 
 namespace {
 
-using testing_support::run_program;
-
 const std::string kProgram = ORDERPRICE_PATH;
 
 // Everything up to the category read, written on every run.

@@ -326,7 +326,10 @@ void expect_sessions(const std::string& path, std::span<const Session> sessions,
                      const std::string& after) {
   for (const Session& session : sessions) {
     SCOPED_TRACE(session.name);
-    expect_dialogue(run_program(path, session.input), before + session.output + after);
+    std::string expected = before;
+    expected += session.output;
+    expected += after;
+    expect_dialogue(run_program(path, session.input), expected);
   }
 }
 
