@@ -25,6 +25,10 @@ constexpr int kTimeoutMs = 10000;
 // the sanitizers' bookkeeping; keeping a million-character line or number
 // would take about 1000 KiB more.
 constexpr long kPeakSlackKib = 256;
+// Under an emulator the peak includes the emulator's own, which differs by up
+// to about 300 KiB with the code that a run goes through (seen with qemu-arm):
+// still well below the 1000 KiB of a kept million characters.
+constexpr long kEmulatedPeakSlackKib = 768;
 constexpr std::size_t kMillion = 1'000'000;
 
 struct Program {
@@ -97,7 +101,8 @@ void expect_sound_run(const RunResult& run, long normal_peak_kib) {
   EXPECT_EQ(run.error_output, "");
   ASSERT_GT(normal_peak_kib, 0) << "no peak was measured for the normal session";
   ASSERT_GT(run.peak_resident_kib, 0) << "no peak was measured";
-  EXPECT_LE(run.peak_resident_kib, normal_peak_kib + kPeakSlackKib) << "peak resident size grew with the input";
+  const long slack_kib = testing_support::programs_run_in_an_emulator() ? kEmulatedPeakSlackKib : kPeakSlackKib;
+  EXPECT_LE(run.peak_resident_kib, normal_peak_kib + slack_kib) << "peak resident size grew with the input";
 }
 
 TEST(Robustness, HostileInputEndsNormally) {
