@@ -21,10 +21,12 @@ using testing_support::RunResult;
 // 125,000 calculator cycles writing 57 MB in 625,000 flushes: about a second,
 // mostly in the system. Ten times that keeps a loaded machine from failing it.
 constexpr int kTimeoutMs = 10000;
-// Two runs of one program differ by a few pages, by up to about 70 KiB under
-// the sanitizers' bookkeeping; keeping a million-character line or number
-// would take about 1000 KiB more.
-constexpr long kPeakSlackKib = 256;
+// Two runs of one static program differ by a few pages, by up to about 70 KiB
+// under the sanitizers' bookkeeping, and a dynamic one by up to about 300 KiB
+// (the shared libraries' pages faulted in around each touch: 1412 to 1692 KiB
+// seen for orderprice). Keeping a million-character line or number would take
+// about 1000 KiB more.
+constexpr long kPeakSlackKib = 512;
 // Under an emulator the peak includes the emulator's own, which differs by up
 // to about 300 KiB with the code that a run goes through (seen with qemu-arm):
 // still well below the 1000 KiB of a kept million characters.
