@@ -23,14 +23,10 @@ int ends_within_ms() {
   return testing_support::programs_run_in_an_emulator() ? kEndsWithinMs * kEmulatorSlowdown : kEndsWithinMs;
 }
 
-struct Program {
-  const char* name;
-  std::string path;
-};
-
-const Program kOrderprice = {"orderprice", ORDERPRICE_PATH};
-const Program kPremium = {"premium", PREMIUM_PATH};
-const Program kCalculator = {"calculator", CALCULATOR_PATH};
+using testing_support::kCalculator;
+using testing_support::kOrderprice;
+using testing_support::kPremium;
+using testing_support::Program;
 
 struct BrokenOutput {
   const char* name;
@@ -80,7 +76,7 @@ TEST(BrokenOutput, EndlessInputEndsAtTheFirstFailedWrite) {
 
 TEST(SmallStack, GoldenSessionsRunWithSixteenKibOfStack) {
   constexpr long kStackBytes = 16L * 1024;
-  for (const Program& program : {kOrderprice, kPremium, kCalculator}) {
+  for (const Program& program : testing_support::kAllPrograms) {
     SCOPED_TRACE(program.name);
     const testing_support::GoldenSession golden = testing_support::golden_session(program.name);
     RunOptions options;

@@ -10,11 +10,7 @@
 namespace {
 
 TEST(GoldenSessions, EachProgramWritesItsGoldenDialogue) {
-  const struct {
-    const char* name;
-    std::string path;
-  } programs[] = {{"orderprice", ORDERPRICE_PATH}, {"premium", PREMIUM_PATH}, {"calculator", CALCULATOR_PATH}};
-  for (const auto& program : programs) {
+  for (const testing_support::Program& program : testing_support::kAllPrograms) {
     SCOPED_TRACE(program.name);
     const testing_support::GoldenSession golden = testing_support::golden_session(program.name);
     testing_support::expect_dialogue(testing_support::run_program(program.path, golden.input),

@@ -119,11 +119,7 @@ Lines screen_of_golden_session(const std::string& program, const std::string& pa
 }
 
 TEST(Manual, ExamplesShowTheScreenOfTheGoldenSessions) {
-  const struct {
-    const char* name;
-    std::string path;
-  } programs[] = {{"orderprice", ORDERPRICE_PATH}, {"premium", PREMIUM_PATH}, {"calculator", CALCULATOR_PATH}};
-  for (const auto& program : programs) {
+  for (const testing_support::Program& program : testing_support::kAllPrograms) {
     const Lines screen = screen_of_golden_session(program.name, program.path);
     ASSERT_FALSE(screen.empty());
     const std::string page = std::string(program.name) + ".1";

@@ -83,6 +83,16 @@ struct Session {
 void expect_sessions(const std::string& path, std::span<const Session> sessions, const std::string& before,
                      const std::string& after = "");
 
+// A program under test, by its name and the path of its build.
+struct Program {
+  const char* name;
+  std::string path;
+};
+inline const Program kOrderprice = {"orderprice", ORDERPRICE_PATH};
+inline const Program kPremium = {"premium", PREMIUM_PATH};
+inline const Program kCalculator = {"calculator", CALCULATOR_PATH};
+inline const Program kAllPrograms[] = {kOrderprice, kPremium, kCalculator};
+
 // One typical session of a program, kept once in tests/golden/ for every test
 // that runs it: <program>.in is typed, <program>.out is what the program
 // writes, byte for byte.
