@@ -17,11 +17,6 @@ using testing_support::RunResult;
 // The end comes at the first failed write, microseconds after the start; a
 // second leaves room for a loaded machine, and an emulator is slower still.
 constexpr int kEndsWithinMs = 1000;
-constexpr int kEmulatorSlowdown = 10;
-
-int ends_within_ms() {
-  return testing_support::programs_run_in_an_emulator() ? kEndsWithinMs * kEmulatorSlowdown : kEndsWithinMs;
-}
 
 using testing_support::kCalculator;
 using testing_support::kOrderprice;
@@ -65,7 +60,7 @@ TEST(BrokenOutput, EndlessInputEndsAtTheFirstFailedWrite) {
     // As from yes j: the calculator goes on for ever, the others reject it.
     options.input_pieces = {"j\n"};
     options.endless_input = true;
-    options.timeout_ms = ends_within_ms();
+    options.timeout_ms = testing_support::allowing_for_an_emulator(kEndsWithinMs);
     const RunResult run = testing_support::run_program(row.program.path, options);
     EXPECT_FALSE(run.timed_out) << "still running after " << options.timeout_ms << " ms";
     EXPECT_EQ(run.signal, 0);

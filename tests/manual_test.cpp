@@ -20,9 +20,8 @@ using Lines = std::vector<std::string>;
 
 constexpr std::size_t kTerminalWidth = 80;
 // Typing waits until the program has written nothing for this long: it then
-// waits for input. An emulator is many times slower.
+// waits for input.
 constexpr int kQuietMs = 150;
-constexpr int kEmulatorSlowdown = 10;
 
 std::string contents_of(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -107,7 +106,7 @@ std::string joined(const Lines& lines) {
 // The golden session typed at a terminal, one line each time the program
 // waits for input.
 Lines screen_of_golden_session(const std::string& program, const std::string& path) {
-  const int quiet_ms = testing_support::programs_run_in_an_emulator() ? kQuietMs * kEmulatorSlowdown : kQuietMs;
+  const int quiet_ms = testing_support::allowing_for_an_emulator(kQuietMs);
   testing_support::TerminalSession session(path, testing_support::TerminalMode::kAsAUserHasIt);
   for (const std::string& line : lines_of(testing_support::golden_session(program).input)) {
     session.wait_until_quiet(quiet_ms);

@@ -371,6 +371,13 @@ std::string with_this_processors_nan(std::string text) {
 
 bool programs_run_in_an_emulator() { return !emulator_words().empty(); }
 
+int allowing_for_an_emulator(int native_ms) {
+  // qemu-user ran the slowest run, 125,000 calculator cycles, over ten times
+  // slower than natively on a loaded machine; the allowances have a margin of their own.
+  constexpr int kEmulatorSlowdown = 10;
+  return programs_run_in_an_emulator() ? native_ms * kEmulatorSlowdown : native_ms;
+}
+
 RunResult run_program(const std::string& path, std::string_view input, OutputTarget target, int timeout_ms) {
   RunOptions options;
   options.target = target;

@@ -63,6 +63,8 @@ struct RunOptions {
 
 // Whether the programs run in an emulator (a cross build), many times slower.
 bool programs_run_in_an_emulator();
+// A time that a program needs natively, allowed ten times over in an emulator.
+int allowing_for_an_emulator(int native_ms);
 
 RunResult run_program(const std::string& path, const RunOptions& options);
 

@@ -97,7 +97,8 @@ std::vector<HostileInput> hostile_inputs() {
 }
 
 void expect_sound_run(const RunResult& run, long normal_peak_kib) {
-  EXPECT_FALSE(run.timed_out) << "still running after " << kTimeoutMs << " ms";
+  EXPECT_FALSE(run.timed_out) << "still running after " << testing_support::allowing_for_an_emulator(kTimeoutMs)
+                              << " ms";
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.error_output, "");
@@ -114,7 +115,8 @@ TEST(Robustness, HostileInputEndsNormally) {
     const long normal_peak_kib = run_program(program.path, program.normal_session).peak_resident_kib;
     for (const HostileInput& input : inputs) {
       SCOPED_TRACE(::testing::Message() << program.name << ", " << input.name);
-      expect_sound_run(run_program(program.path, input.text, testing_support::OutputTarget::kPipe, kTimeoutMs),
+      expect_sound_run(run_program(program.path, input.text, testing_support::OutputTarget::kPipe,
+                                   testing_support::allowing_for_an_emulator(kTimeoutMs)),
                        normal_peak_kib);
     }
   }
@@ -125,9 +127,10 @@ TEST(Robustness, InputCutOffAnywhereInANormalSession) {
     const long normal_peak_kib = run_program(program.path, program.normal_session).peak_resident_kib;
     for (std::size_t length = 0; length <= program.normal_session.size(); ++length) {
       SCOPED_TRACE(::testing::Message() << program.name << ", input cut off after " << length << " characters");
-      expect_sound_run(run_program(program.path, std::string_view(program.normal_session).substr(0, length),
-                                   testing_support::OutputTarget::kPipe, kTimeoutMs),
-                       normal_peak_kib);
+      expect_sound_run(
+          run_program(program.path, std::string_view(program.normal_session).substr(0, length),
+                      testing_support::OutputTarget::kPipe, testing_support::allowing_for_an_emulator(kTimeoutMs)),
+          normal_peak_kib);
     }
   }
 }
