@@ -14,31 +14,25 @@ include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 
-# Adds to target's interface each compile flag that the compiler takes for
-# this target without a warning (Clang only warns of an option that is not
-# for the target). A flag is one argument; "-a -b" is checked and added
-# together.
-function(add_supported_compile_flags target)
+# Adds to target's interface each flag of the kind (compile or link) that the
+# compiler or linker takes for this target without a warning (Clang only warns
+# of an option that is not for the target). A flag is one argument; "-a -b" is
+# checked and added together.
+function(add_supported_flags target kind)
+  set(CMAKE_REQUIRED_QUIET ON)
   foreach(flag IN LISTS ARGN)
-    string(MAKE_C_IDENTIFIER "compiler_takes${flag}" result)
+    string(MAKE_C_IDENTIFIER "${kind}_takes${flag}" result)
     separate_arguments(flag_list UNIX_COMMAND "${flag}")
-    set(CMAKE_REQUIRED_QUIET ON)
-    set(CMAKE_REQUIRED_FLAGS -Werror)
-    check_cxx_compiler_flag("${flag}" ${result})
-    if(${result})
-      target_compile_options(${target} INTERFACE ${flag_list})
+    if(kind STREQUAL "compile")
+      set(CMAKE_REQUIRED_FLAGS -Werror)
+      check_cxx_compiler_flag("${flag}" ${result})
+    else()
+      check_linker_flag(CXX "${flag}" ${result})
     endif()
-  endforeach()
-endfunction()
-
-# The same for link flags.
-function(add_supported_link_flags target)
-  foreach(flag IN LISTS ARGN)
-    string(MAKE_C_IDENTIFIER "linker_takes${flag}" result)
-    set(CMAKE_REQUIRED_QUIET ON)
-    check_linker_flag(CXX "${flag}" ${result})
-    if(${result})
-      target_link_options(${target} INTERFACE ${flag})
+    if(${result} AND kind STREQUAL "compile")
+      target_compile_options(${target} INTERFACE ${flag_list})
+    elseif(${result})
+      target_link_options(${target} INTERFACE ${flag_list})
     endif()
   endforeach()
 endfunction()
@@ -51,14 +45,14 @@ target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic)
 # stores a double; SSE2 rounds each operation to double once, as every other
 # target does. The programs then need a processor with SSE2.
 add_library(project_ieee_double INTERFACE)
-add_supported_compile_flags(project_ieee_double -ffp-contract=off -fno-fast-math)
+add_supported_flags(project_ieee_double compile -ffp-contract=off -fno-fast-math)
 check_cxx_source_compiles("#if !defined(__i386__)\n#error not 32-bit x86\n#endif\nint main() {}" TARGET_IS_32_BIT_X86)
 if(TARGET_IS_32_BIT_X86)
-  add_supported_compile_flags(project_ieee_double "-msse2 -mfpmath=sse")
+  add_supported_flags(project_ieee_double compile "-msse2 -mfpmath=sse")
 endif()
 
 add_library(project_reproducible INTERFACE)
-add_supported_compile_flags(project_reproducible "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+add_supported_flags(project_reproducible compile "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
 
 # Stack canaries; probes against stack clashes; control-flow protection on
 # x86 and branch protection on arm64, which each other target refuses;
@@ -68,18 +62,18 @@ add_supported_compile_flags(project_reproducible "-ffile-prefix-map=${PROJECT_SO
 # that cannot run code.
 add_library(project_hardening INTERFACE)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-add_supported_compile_flags(project_hardening -fstack-protector-strong "-Wformat -Werror=format-security")
+add_supported_flags(project_hardening compile -fstack-protector-strong "-Wformat -Werror=format-security")
 if(WIN32)
-  add_supported_link_flags(project_hardening -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat
+  add_supported_flags(project_hardening link -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat
     -Wl,--high-entropy-va)
 else()
-  add_supported_compile_flags(project_hardening -fstack-clash-protection -fcf-protection
+  add_supported_flags(project_hardening compile -fstack-clash-protection -fcf-protection
     -mbranch-protection=standard)
   if(NOT SANITIZE AND NOT FUZZ)
     set(fortify "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
     target_compile_options(project_hardening INTERFACE "${fortify}")
   endif()
-  add_supported_link_flags(project_hardening -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+  add_supported_flags(project_hardening link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 endif()
 
 # The programs are started once per dialogue: a static link leaves no work to
