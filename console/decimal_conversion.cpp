@@ -1,9 +1,12 @@
 // The digit window of a decimal number, and its conversion to the nearest
-// double through fast_float.
+// double through fast_float where the build found it, else through the
+// standard library's std::from_chars.
 
 #include "console/decimal_conversion.hpp"
 
+#if CONSOLE_READS_WITH_FAST_FLOAT
 #include <fast_float/fast_float.h>
+#endif
 
 #include <cassert>
 #include <charconv>
@@ -29,6 +32,23 @@ constexpr std::size_t kMaxConversionText = kMaxSignificantDigits + 1 + 1 + kMaxE
 
 double with_sign(double magnitude, bool negative) { return negative ? -magnitude : magnitude; }
 
+// Both libraries round correctly however many digits they are given. Beyond
+// the doubles fast_float gives the infinity or the zero itself;
+// std::from_chars reports the range error and leaves the value alone, and
+// the leading digit's position says which side was passed.
+double magnitude_of(const char* text, const char* end, [[maybe_unused]] std::int64_t leading_position) {
+  double magnitude = 0;
+#if CONSOLE_READS_WITH_FAST_FLOAT
+  [[maybe_unused]] const auto result = fast_float::from_chars(text, end, magnitude);
+#else
+  const auto result = std::from_chars(text, end, magnitude);
+  if (result.ec == std::errc::result_out_of_range)
+    return leading_position > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+#endif
+  assert(result.ptr == end && result.ec == std::errc{});
+  return magnitude;
+}
+
 }  // namespace
 
 void DecimalNumber::add_exponent_digit(int digit) {
@@ -53,12 +73,7 @@ double DecimalNumber::to_double() const {
   const auto exponent_end = std::to_chars(text + length, text + sizeof text, last_digit_exponent);
   assert(exponent_end.ec == std::errc{});
 
-  // fast_float rounds correctly however many digits it is given, and gives
-  // an infinity or a zero where the value lies beyond the doubles.
-  double magnitude = 0;
-  [[maybe_unused]] const auto [end, error] = fast_float::from_chars(text, exponent_end.ptr, magnitude);
-  assert(end == exponent_end.ptr && error == std::errc{});
-  return with_sign(magnitude, negative_);
+  return with_sign(magnitude_of(text, exponent_end.ptr, leading_position), negative_);
 }
 
 }  // namespace console
