@@ -93,9 +93,11 @@ else()
 #include <charconv>
 int main() { char text[32]; return std::to_chars(text, text + sizeof text, 0.5).ec != std::errc{}; }
 ]] TOOLCHAIN_LINKS_STATIC_PIE)
-  # A linker that cannot pack them for the target only warns.
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
-  check_cxx_source_compiles("int main() {}" TOOLCHAIN_PACKS_RELATIVE_RELOCATIONS FAIL_REGEX "pack-relative-relocs")
+  # A linker that cannot pack them for the target only warns, so its
+  # warnings fail this check; the answer is the linker's own, not a search
+  # of the build's output, which echoes the command line with the flag in it.
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs -Wl,--fatal-warnings)
+  check_cxx_source_compiles("int main() {}" TOOLCHAIN_PACKS_RELATIVE_RELOCATIONS)
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
 endif()
