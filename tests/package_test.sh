@@ -9,11 +9,7 @@
 # warning in the package of a release build.
 #   package_test.sh <build directory> <folder of the golden sessions> <release|sanitized>
 set -euo pipefail
-build=$(cd "$1" && pwd)
-golden=$(cd "$2" && pwd)
 form=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # Something missing skips the test (status 77); in CI it fails it.
 skip() {
@@ -21,12 +17,19 @@ skip() {
   [ "${CI:-}" = true ] && { echo "package: in CI a missing tool is a failure"; exit 1; }
   exit 77
 }
-require() { command -v "$1" >/dev/null || skip "$1 not found"; }
-require man
-require dpkg
-require localedef
-[ -f /usr/share/i18n/locales/de_DE ] || skip "the German locale's source (package locales) not found"
-[ "$form" = release ] && require lintian
+require() { command -v "$1" >/dev/null || skip "$1 not found (install $2)"; }  # tool, its Debian package
+require man man-db
+require dpkg dpkg
+require localedef libc-bin
+[ -f /usr/share/i18n/locales/de_DE ] || skip "the German locale's source not found (install locales)"
+[ "$form" = release ] && require lintian lintian
+require file file  # cpack's Debian generator tells the programs by it
+# Asked by the configure, which names the tests that will skip.
+[ -n "${TOOLS_ONLY:-}" ] && exit 0
+build=$(cd "$1" && pwd)
+golden=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 check_session() {  # installed program, name of its golden session
   if ! "$1" <"$golden/$2.in" | cmp -s - "$golden/$2.out"; then

@@ -7,16 +7,19 @@
 #   tests/windows_test.sh [build folder, default build-windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-windows=$(mkdir -p "${1:-build-windows}" && cd "${1:-build-windows}" && pwd)
-golden=tests/golden
 
+declare -A packages=([x86_64-w64-mingw32-g++]=g++-mingw-w64-x86-64 [wine]="wine wine64")
 for tool in x86_64-w64-mingw32-g++ wine; do
   if ! command -v "$tool" >/dev/null; then
-    echo "windows: SKIPPED: $tool not found"
+    echo "windows: SKIPPED: $tool not found (install ${packages[$tool]})"
     [ "${CI:-}" = true ] && { echo "windows: in CI a missing tool is a failure"; exit 1; }
     exit 77
   fi
 done
+# Asked by the configure, which names the tests that will skip.
+[ -n "${TOOLS_ONLY:-}" ] && exit 0
+windows=$(mkdir -p "${1:-build-windows}" && cd "${1:-build-windows}" && pwd)
+golden=tests/golden
 
 # Configured as the README's line does, with warnings as errors: the tests
 # and the benchmarks are left out for want of GoogleTest and posix_spawn.
