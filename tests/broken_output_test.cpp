@@ -77,6 +77,7 @@ TEST(SmallStack, GoldenSessionsRunWithSixteenKibOfStack) {
     RunOptions options;
     options.input_pieces = {golden.input};
     options.stack_limit = kStackBytes;
+    options.own_environment = true;
     testing_support::expect_dialogue(testing_support::run_program(program.path, options),
                                      testing_support::with_this_processors_nan(golden.output));
   }

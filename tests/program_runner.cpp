@@ -134,6 +134,13 @@ void limit(int resource, long bytes) {
   if (options.nonblocking_input) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
   if (options.nonblocking_output) ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
   if (options.file_size_limit >= 0) limit(RLIMIT_FSIZE, options.file_size_limit);
+  // An environment of its own: only what finds the emulator, and the
+  // emulator's stack size set below.
+  if (options.own_environment) {
+    const std::string path_variable = ::getenv("PATH") != nullptr ? ::getenv("PATH") : "/usr/bin:/bin";
+    ::clearenv();
+    ::setenv("PATH", path_variable.c_str(), 1);
+  }
   // qemu-user gives its guest a stack of its own size, and needs a large one itself.
   if (options.stack_limit >= 0 && programs_run_in_an_emulator()) {
     ::setenv("QEMU_STACK_SIZE", std::to_string(options.stack_limit).c_str(), 1);
@@ -454,12 +461,28 @@ bool TerminalSession::wait_for_exit(int timeout_ms) {
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       exited_ = true;
       exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      drain();
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) return false;
     read_available(10);
   }
   return true;
+}
+
+// What the program wrote before it ended may still be on its way through
+// the terminal: read until the terminal reports that its other side is
+// closed (EIO) and everything is read. The wait is only a guard.
+void TerminalSession::drain() {
+  constexpr int kGuardMs = 5000;
+  for (;;) {
+    pollfd fd = {master_, POLLIN, 0};
+    if (::poll(&fd, 1, allowing_for_an_emulator(kGuardMs)) <= 0) return;
+    char block[4096];
+    const ssize_t count = ::read(master_, block, sizeof block);
+    if (count <= 0) return;
+    screen_.append(block, static_cast<std::size_t>(count));
+  }
 }
 
 bool TerminalSession::still_running_after(int ms) { return !wait_for_exit(ms); }

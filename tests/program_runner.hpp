@@ -59,6 +59,9 @@ struct RunOptions {
   std::size_t leave_after_bytes = 0;
   // RLIMIT_STACK of the program in bytes, -1 to leave it.
   long stack_limit = -1;
+  // An environment of PATH alone instead of the test's, whose size would
+  // otherwise count against a small stack.
+  bool own_environment = false;
 };
 
 // Whether the programs run in an emulator (a cross build), many times slower.
@@ -149,6 +152,7 @@ class TerminalSession {
 
  private:
   void read_available(int timeout_ms);
+  void drain();
 
   int master_ = -1;
   int pid_ = -1;

@@ -20,6 +20,10 @@ using testing_support::RunResult;
 
 // Long enough that the program has read all there is and waits for more.
 constexpr int kTypingPauseMs = 50;
+// Long enough that a program whose write failed has ended before the next
+// line is typed: it ends in about a millisecond natively, and a loaded
+// machine or an emulator takes many times that.
+constexpr int kLongerThanAFailedRunMs = 500;
 // One page: the program's writes fill it long before the slow reader empties it.
 constexpr int kOnePage = 4096;
 constexpr std::size_t kSlowReadSize = 1024;
@@ -120,7 +124,9 @@ TEST(SharedDescriptors, FileSizeLimitMakesAFailedWriteNotASignal) {
       // Typed with pauses: a program that ended at the failed write, as it
       // must, has gone before the later lines arrive.
       options.input_pieces = session.lines;
-      options.pause_before_piece_ms = kTypingPauseMs;
+      options.pause_before_piece_ms = testing_support::allowing_for_an_emulator(kLongerThanAFailedRunMs);
+      options.timeout_ms = testing_support::allowing_for_an_emulator(testing_support::kDefaultRunTimeoutMs) +
+                           options.pause_before_piece_ms * static_cast<int>(session.lines.size());
       const RunResult run = run_program(session.program, options);
       EXPECT_EQ(run.signal, 0);
       EXPECT_EQ(run.exit_status, 1);
