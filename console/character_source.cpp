@@ -15,7 +15,10 @@ CharacterSource::CharacterSource(std::string_view text)
 int CharacterSource::refill_and_take() {
   if (file_descriptor_ < 0) return kEndOfInput;
   const std::size_t count = read_some(file_descriptor_, block_, kBlockSize);
-  if (count == 0) return kEndOfInput;
+  if (count == 0) {
+    file_descriptor_ = -1;
+    return kEndOfInput;
+  }
   next_ = block_;
   end_ = block_ + count;
   return static_cast<unsigned char>(*next_++);

@@ -19,8 +19,9 @@ class CharacterSource {
   CharacterSource& operator=(const CharacterSource&) = delete;
 
   // The next character as 0..255, or kEndOfInput. Waits where nothing has
-  // arrived yet. The end of input is not remembered: a later call asks again,
-  // as a console may go on after its end-of-input key.
+  // arrived yet. The end of input is remembered, as C's streams remember it:
+  // once a console's end-of-input key was pressed, or a file or pipe ended,
+  // every later call gives kEndOfInput at once instead of waiting again.
   int take() {
     if (next_ != end_) return static_cast<unsigned char>(*next_++);
     return refill_and_take();
@@ -35,7 +36,7 @@ class CharacterSource {
   // One pipe buffer on Linux: a full pipe is taken in one read.
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
-  int file_descriptor_;  // -1 for a text in memory
+  int file_descriptor_;  // -1 for a text in memory, and once the input has ended
   const char* next_;
   const char* end_;
   char block_[kBlockSize];

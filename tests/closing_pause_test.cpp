@@ -1,6 +1,7 @@
 // The closing pause of orderprice and premium at a terminal: every text is on
 // the screen while the program waits, and after a number typed with Enter the
-// pause waits for one more line, unless something followed the number.
+// pause waits for one more line, unless something followed the number or the
+// input has ended.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,10 @@ const PauseRow kRows[] = {
      true,
      "\n",
      "premium"},
+    // The end-of-input key at the first prompt: the input has ended, so the
+    // reads fail, the category is rejected and the pause ends at once.
+    {"orderprice ends at the end-of-input key", ORDERPRICE_PATH, {{"Taschenrechner ein:\t", "\x04"}}, false, "", ""},
+    {"premium ends at the end-of-input key", PREMIUM_PATH, {{"Beitragshoehe ein:\t", "\x04"}}, false, "", ""},
     {"after \"3 x\" the pause takes the x at once",
      ORDERPRICE_PATH,
      {{"Taschenrechner ein:\t", "1\n"}, {"Geraete.\n\n", "3 x\n"}},
