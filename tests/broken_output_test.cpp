@@ -50,22 +50,44 @@ const Row kRows[] = {
     {kCalculator, kReaderLeaves},
 };
 
+RunOptions into(const BrokenOutput& output) {
+  RunOptions options;
+  options.target = output.target;
+  options.file_size_limit = output.file_size_limit;
+  options.leave_after_bytes = output.leave_after_bytes;
+  options.timeout_ms = testing_support::allowing_for_an_emulator(kEndsWithinMs);
+  return options;
+}
+
+void expect_end_at_the_failed_write(const Program& program, const RunOptions& options) {
+  const RunResult run = testing_support::run_program(program.path, options);
+  EXPECT_FALSE(run.timed_out) << "still running after " << options.timeout_ms << " ms";
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.error_output, std::string(program.name) + ": Fehler beim Schreiben der Ausgabe.\n");
+}
+
 TEST(BrokenOutput, EndlessInputEndsAtTheFirstFailedWrite) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(::testing::Message() << row.program.name << " into " << row.output.name);
-    RunOptions options;
-    options.target = row.output.target;
-    options.file_size_limit = row.output.file_size_limit;
-    options.leave_after_bytes = row.output.leave_after_bytes;
+    RunOptions options = into(row.output);
     // As from yes j: the calculator goes on for ever, the others reject it.
     options.input_pieces = {"j\n"};
     options.endless_input = true;
-    options.timeout_ms = testing_support::allowing_for_an_emulator(kEndsWithinMs);
-    const RunResult run = testing_support::run_program(row.program.path, options);
-    EXPECT_FALSE(run.timed_out) << "still running after " << options.timeout_ms << " ms";
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.error_output, std::string(row.program.name) + ": Fehler beim Schreiben der Ausgabe.\n");
+    expect_end_at_the_failed_write(row.program, options);
+  }
+}
+
+// Nothing is typed and the input never ends: neither a read nor the closing
+// pause may wait once the first write has failed.
+TEST(BrokenOutput, SilentOpenInputDoesNotHoldAFailedRun) {
+  for (const Program& program : testing_support::kAllPrograms) {
+    for (const BrokenOutput& output : {kClosed, kFullDisk, kReaderGone}) {
+      SCOPED_TRACE(::testing::Message() << program.name << " into " << output.name);
+      RunOptions options = into(output);
+      options.input_stays_open = true;
+      expect_end_at_the_failed_write(program, options);
+    }
   }
 }
 

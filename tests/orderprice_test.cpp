@@ -48,6 +48,9 @@ const testing_support::Session kSessions[] = {
     // below 9452.5 and the discount comes out as 94.52.
     {"each operation rounded once", "38\n5\n\n",
      summary("38", "  378.10", "   94.53", "  283.57", "   45.37", "  328.95")},
+    // The tax added to the subtotal: the subtotal times 1.16 gives 779.08.
+    {"final price is the subtotal plus the tax", "75\n2\n\n",
+     summary("75", "  746.25", "   74.62", "  671.62", "  107.46", "  779.09")},
     {"quantity 0", "0\n3\n\n", summary("0", "    0.00", "    0.00", "    0.00", "    0.00", "    0.00")},
     {"negative quantity", "-2\n2\n\n", summary("-2", "  -19.90", "   -1.99", "  -17.91", "   -2.87", "  -20.78")},
     {"negative quantity with no discount gives negative zero", "-2\n1\n\n",

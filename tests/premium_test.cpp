@@ -40,6 +40,9 @@ const testing_support::Session kSessions[] = {
     {"80 with category 2", "80\n2\n\n", amounts("   80.00", "    8.00", "   72.00")},
     {"250 with category 3", "250\n3\n\n", amounts("  250.00", "   32.50", "  217.50")},
     {"printed amounts one cent apart", "0.10\n5\n\n", amounts("    0.10", "    0.03", "    0.08")},
+    // The percentage times the premium, then divided by 100: the premium
+    // divided by 100 first, then times 10, gives 0.03.
+    {"discount multiplied before it is divided", "0.35\n2\n\n", amounts("    0.35", "    0.04", "    0.31")},
     {"premium used unrounded", "100.016\n5\n\n", amounts("  100.02", "   25.00", "   75.01")},
     {"premium 0", "0\n4\n\n", amounts("    0.00", "    0.00", "    0.00")},
     {"negative premium", "-100\n5\n\n", amounts(" -100.00", "  -25.00", "  -75.00")},

@@ -101,6 +101,7 @@ struct Child {
   int errors_from_child = -1;
   int peak_from_child = -1;  // the peak probe's figure
   int output_file = -1;      // standard output, when a regular file
+  int silent_input = -1;     // standard input, sent in full and kept open
 };
 
 void limit(int resource, long bytes) {
@@ -124,6 +125,8 @@ void limit(int resource, long bytes) {
     ::close(full);
   } else if (options.target == OutputTarget::kClosed) {
     ::close(1);
+  } else if (options.target == OutputTarget::kTerminal) {
+    ::dup2(output.write, 1);
   } else {
     ::dup2(output_file, 1);
   }
@@ -163,6 +166,20 @@ Child start_program(const std::string& path, const RunOptions& options) {
   if (options.target == OutputTarget::kReaderGoneAway) {
     ::close(output.read);
     output.read = -1;
+  }
+  if (options.target == OutputTarget::kTerminal) {
+    // The terminal in place of the output pipe: the program writes to its
+    // one side, the test reads the other.
+    ::close(output.read);
+    ::close(output.write);
+    output.read = ::posix_openpt(O_RDWR | O_NOCTTY);
+    check(output.read >= 0 && ::grantpt(output.read) == 0 && ::unlockpt(output.read) == 0, "pseudo-terminal");
+    output.write = ::open(::ptsname(output.read), O_RDWR | O_NOCTTY);
+    check(output.write >= 0, "terminal");
+    termios settings;
+    ::tcgetattr(output.write, &settings);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(output.write, TCSANOW, &settings);
   }
   Child child;
   if (options.target == OutputTarget::kRegularFile) {
@@ -219,6 +236,17 @@ void close_input(Child& child, RunResult& result, bool all_delivered) {
   result.input_delivered = all_delivered;
 }
 
+// After the last piece: the end of input, or silence on an input that stays open.
+void finish_input(Child& child, const RunOptions& options, RunResult& result) {
+  if (!options.input_stays_open) {
+    close_input(child, result, true);
+    return;
+  }
+  result.input_delivered = true;
+  child.silent_input = child.to_child;
+  child.to_child = -1;
+}
+
 // Reads what arrived on standard output (is_output) or standard error; closes
 // it at its end, or when the reader leaves. Returns whether output arrived.
 bool read_from(int& fd, bool is_output, const RunOptions& options, RunResult& result) {
@@ -240,7 +268,7 @@ bool read_from(int& fd, bool is_output, const RunOptions& options, RunResult& re
 // outputs, or the timeout has passed.
 void pump(Child& child, const RunOptions& options, RunResult& result) {
   InputPieces input(options);
-  if (input.done()) close_input(child, result, true);
+  if (input.done()) finish_input(child, options, result);
   if (child.to_child >= 0) ::fcntl(child.to_child, F_SETFL, O_NONBLOCK);
   const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeout_ms);
   auto next_piece_at = Clock::now();
@@ -272,7 +300,7 @@ void pump(Child& child, const RunOptions& options, RunResult& result) {
       if (count < 0 && errno != EAGAIN) {
         close_input(child, result, false);
       } else if (input.sent(static_cast<std::size_t>(std::max<ssize_t>(count, 0)))) {
-        if (input.done()) close_input(child, result, true);
+        if (input.done()) finish_input(child, options, result);
         next_piece_at = Clock::now() + std::chrono::milliseconds(options.pause_before_piece_ms);
       }
     }
@@ -286,7 +314,7 @@ void pump(Child& child, const RunOptions& options, RunResult& result) {
 // Waits for the program's end and takes its status, its peak and a regular
 // file's output.
 void collect(Child& child, RunResult& result) {
-  for (int fd : {child.to_child, child.from_child, child.errors_from_child}) {
+  for (int fd : {child.to_child, child.from_child, child.errors_from_child, child.silent_input}) {
     if (fd >= 0) ::close(fd);
   }
   int status = 0;

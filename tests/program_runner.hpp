@@ -16,6 +16,7 @@ enum class OutputTarget {
   kClosed,          // file descriptor 1 not open
   kReaderGoneAway,  // a pipe whose reading end is closed before the program writes
   kRegularFile,     // a new empty file, read back after the run
+  kTerminal,        // a pseudo-terminal that passes the bytes unchanged, read like a pipe
 };
 
 struct RunResult {
@@ -54,6 +55,9 @@ struct RunOptions {
   // Standard input without an end: the pieces sent over and over, until the
   // program closes its end.
   bool endless_input = false;
+  // Standard input that stays open and silent after the last piece, until
+  // the program ends: a program must get by without ever seeing its end.
+  bool input_stays_open = false;
   // A reader that leaves, as head -c does: standard output is closed once at
   // least this many bytes were read from it; 0 reads to the end.
   std::size_t leave_after_bytes = 0;

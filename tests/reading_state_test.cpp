@@ -115,6 +115,11 @@ const ReadCase kCases[] = {
     {"-\n", "d", {"fail"}, "-\n", "", true, false},
     {"-.x\n", "d", {"fail"}, "-.x", "\n", true, false},
     {"- 5\n", "d", {"fail"}, "- ", "5\n", true, false},
+    // A sign only at the very start or right after the exponent letter.
+    {".-5\n", "d", {"fail"}, ".-", "5\n", true, false},
+    {"1-2\n", "d", {"1"}, "-", "2\n", false, false},
+    {"1.5+2\n", "d", {"1.5"}, "+", "2\n", false, false},
+    {"1e+-2\n", "d", {"1"}, "e+-", "2\n", false, false},
     {"inf\n", "d", {"fail"}, "i", "nf\n", true, false},
     {"nan\n", "d", {"fail"}, "n", "an\n", true, false},
     {"0x10\n", "d", {"0"}, "x", "10\n", false, false},

@@ -68,6 +68,8 @@ TEST(SharedDescriptors, NonBlockingInputTypedLineByLine) {
     options.input_pieces = session.lines;
     options.pause_before_piece_ms = kTypingPauseMs;
     options.nonblocking_input = true;
+    // Each line must be answered as it comes, not when the input closes.
+    options.input_stays_open = true;
     expect_whole_dialogue(run_program(session.program, options), ordinary_output(session.program, session.lines));
   }
 }
@@ -95,6 +97,18 @@ TEST(SharedDescriptors, NonBlockingOutputIntoAOnePagePipeReadSlowly) {
   const std::string expected = ordinary_output(CALCULATOR_PATH, input);
   ASSERT_GT(expected.size(), std::size_t{1'000'000});
   expect_whole_dialogue(run_program(CALCULATOR_PATH, options), expected);
+}
+
+// A terminal takes what fits of a write and says how much: writes come
+// back short, and the rest must follow, every byte in order.
+TEST(SharedDescriptors, NonBlockingTerminalReadSlowlyTakesShortWrites) {
+  const std::vector<std::string> input = calculator_cycles();
+  RunOptions options;
+  options.input_pieces = input;
+  read_slowly_from_a_nonblocking_page(options);
+  options.target = OutputTarget::kTerminal;
+  options.output_pipe_capacity = 0;
+  expect_whole_dialogue(run_program(CALCULATOR_PATH, options), ordinary_output(CALCULATOR_PATH, input));
 }
 
 TEST(SharedDescriptors, BothNonBlockingWithNumbersSplitAcrossPieces) {
