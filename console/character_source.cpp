@@ -12,16 +12,18 @@ CharacterSource::CharacterSource(int file_descriptor)
 CharacterSource::CharacterSource(std::string_view text)
     : file_descriptor_(-1), next_(text.data()), end_(text.data() + text.size()) {}
 
-int CharacterSource::refill_and_take() {
-  if (file_descriptor_ < 0) return kEndOfInput;
+int CharacterSource::refill_and_take() { return refill() ? static_cast<unsigned char>(*next_++) : kEndOfInput; }
+
+bool CharacterSource::refill() {
+  if (file_descriptor_ < 0) return false;
   const std::size_t count = read_some(file_descriptor_, block_, kBlockSize);
   if (count == 0) {
     file_descriptor_ = -1;
-    return kEndOfInput;
+    return false;
   }
   next_ = block_;
   end_ = block_ + count;
-  return static_cast<unsigned char>(*next_++);
+  return true;
 }
 
 }  // namespace console

@@ -27,10 +27,20 @@ class CharacterSource {
     return refill_and_take();
   }
 
-  // The characters that have arrived and not yet been taken.
+  // The characters that have arrived and not yet been taken, so that a
+  // reader can find a run of them without a call per character.
   std::string_view buffered() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
+  // Takes count of the buffered characters at once.
+  void skip(std::size_t count) { next_ += count; }
+  // Gives back the character that the last take() returned, which is still
+  // in the block; only right after a take() that returned a character.
+  void untake() { --next_; }
+  // Where nothing is buffered, waits for the next block. False at the end of
+  // input, which is remembered as take() remembers it.
+  bool wait_for_more() { return next_ != end_ || refill(); }
 
  private:
+  bool refill();
   int refill_and_take();
 
   // One pipe buffer on Linux: a full pipe is taken in one read.

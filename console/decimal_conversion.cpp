@@ -25,10 +25,8 @@ namespace {
 constexpr std::int64_t kInfinityFromPosition = 310;
 constexpr std::int64_t kZeroBelowPosition = -323;
 
-// The text handed to the library: the kept digits, the extra digit, "e" and
-// an exponent from -(323 + 801) to 310, which has at most four digits.
-constexpr std::size_t kMaxExponentLength = 5;  // sign and four digits
-constexpr std::size_t kMaxConversionText = kMaxSignificantDigits + 1 + 1 + kMaxExponentLength;
+// Digits that fast_float reads at once after a point.
+constexpr std::size_t kWordOfDigits = 8;
 
 double with_sign(double magnitude, bool negative) { return negative ? -magnitude : magnitude; }
 
@@ -51,29 +49,43 @@ double magnitude_of(const char* text, const char* end, [[maybe_unused]] std::int
 
 }  // namespace
 
-void DecimalNumber::add_exponent_digit(int digit) {
-  exponent_ = exponent_ >= kExponentLimit / 10 ? kExponentLimit : std::min(exponent_ * 10 + digit, kExponentLimit);
+void DecimalNumber::add_exponent_digits(std::string_view run) {
+  for (const char digit : run) {
+    if (exponent_ >= kExponentLimit / 10) {
+      exponent_ = kExponentLimit;
+      return;
+    }
+    exponent_ = std::min(exponent_ * 10 + (digit - '0'), kExponentLimit);
+  }
 }
 
-double DecimalNumber::to_double() const {
+double DecimalNumber::to_double() {
   if (digit_count_ == 0) return with_sign(0.0, negative_);
   // Both terms are within kExponentLimit, so the sum cannot overflow.
   const std::int64_t leading_position = point_position_ + (exponent_negative_ ? -exponent_ : exponent_);
   if (leading_position >= kInfinityFromPosition) return with_sign(std::numeric_limits<double>::infinity(), negative_);
   if (leading_position < kZeroBelowPosition) return with_sign(0.0, negative_);
 
-  // The magnitude as the library reads it: digits with no sign and no point,
-  // then the exponent of the last digit.
-  char text[kMaxConversionText];
+  // The text around the kept digits: the extra digit, "e" and an exponent
+  // after them. fast_float reads the digits after a point eight at a time
+  // and those before it one by one: a long number goes behind "0." with the
+  // leading digit's position as exponent, a short one stays a whole number
+  // with the last digit's exponent, which saves reading the "0.".
+  char* const digits = text_.data() + kFractionStart;
   std::size_t length = static_cast<std::size_t>(digit_count_);
-  std::memcpy(text, digits_.data(), length);
-  if (non_zero_dropped_) text[length++] = '1';
-  const std::int64_t last_digit_exponent = leading_position - static_cast<std::int64_t>(length);
-  text[length++] = 'e';
-  const auto exponent_end = std::to_chars(text + length, text + sizeof text, last_digit_exponent);
-  assert(exponent_end.ec == std::errc{});
-
-  return with_sign(magnitude_of(text, exponent_end.ptr, leading_position), negative_);
+  if (non_zero_dropped_) digits[length++] = '1';
+  const bool as_fraction = length > kWordOfDigits;
+  char* const text = as_fraction ? digits - kFractionStart : digits;
+  if (as_fraction) {
+    text[0] = '0';
+    text[1] = '.';
+  }
+  digits[length++] = 'e';
+  const std::int64_t exponent =
+      as_fraction ? leading_position : leading_position - static_cast<std::int64_t>(length - 1);
+  const auto text_end = std::to_chars(digits + length, text_.data() + text_.size(), exponent);
+  assert(text_end.ec == std::errc{});
+  return with_sign(magnitude_of(text, text_end.ptr, leading_position), negative_);
 }
 
 }  // namespace console

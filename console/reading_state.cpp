@@ -5,6 +5,8 @@
 
 #include <cassert>
 
+#include "console/digit_run.hpp"
+
 namespace console {
 
 namespace {
@@ -12,7 +14,6 @@ namespace {
 constexpr int kEnd = CharacterSource::kEndOfInput;
 
 bool is_whitespace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_sign(int c) { return c == '+' || c == '-'; }
 
 }  // namespace
@@ -53,6 +54,30 @@ int ReadingState::start_item() {
   return c;
 }
 
+// A digit is never held back, so the first digit was just taken from the
+// input: it is given back, and the digits are taken a block at a time, a
+// run that reaches the end of a block going on in the next.
+template <typename TakeDigits>
+int ReadingState::take_digit_run(TakeDigits take_digits) {
+  assert(held_back_count_ == 0);
+  input_.untake();
+  while (input_.wait_for_more()) {
+    const std::string_view block = input_.buffered();
+    const std::size_t length = take_digits(block);
+    input_.skip(length);
+    if (length < block.size()) return input_.take();
+  }
+  return kEnd;
+}
+
+void ReadingState::stop_at(int c) {
+  if (c == kEnd) {
+    at_end_ = true;
+  } else {
+    hold_back(c);
+  }
+}
+
 bool ReadingState::read_whole_number(std::int32_t& target) {
   int c = start_item();
   if (c == kEnd) return false;
@@ -64,91 +89,94 @@ bool ReadingState::read_whole_number(std::int32_t& target) {
       return false;
     }
   }
-  if (!is_digit(c)) {
+  if (!is_decimal_digit(c)) {
     hold_back(c);
     failed_ = true;
     return false;
   }
-  std::uint64_t value = 0;  // unsigned, so it wraps modulo 2^64 as it grows
-  for (; is_digit(c); c = take()) value = value * 10 + static_cast<unsigned>(c - '0');
+  // Found and added up in one pass; unsigned, so it wraps modulo 2^64.
+  std::uint64_t value = 0;
+  c = take_digit_run([&value](std::string_view block) {
+    const char* digit = block.data();
+    const char* const end = digit + block.size();
+    for (; digit != end && is_decimal_digit(*digit); ++digit)
+      value = value * 10 + static_cast<unsigned char>(*digit - '0');
+    return static_cast<std::size_t>(digit - block.data());
+  });
   if (c != kEnd) hold_back(c);
   if (negative) value = 0 - value;
   target = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
   return true;
 }
 
-int ReadingState::take_digit_run(int first, DecimalNumber& number, bool before_point) {
-  int c = first;
-  for (; is_digit(c); c = take()) number.add_digit(static_cast<char>(c), before_point);
-  return c;
+int ReadingState::take_mantissa_digits(DecimalNumber& number, bool before_point) {
+  return take_digit_run([&number, before_point](std::string_view block) {
+    const std::size_t length = digit_run_length(block);
+    number.add_digits(block.substr(0, length), before_point);
+    return length;
+  });
+}
+
+void ReadingState::take_exponent(int letter, DecimalNumber& number) {
+  int c = take();
+  const int sign = is_sign(c) ? c : 0;
+  if (sign != 0) c = take();
+  if (!is_decimal_digit(c)) {
+    // A dangling exponent is not part of the number: the letter and its sign
+    // are given back, and the exponent stays 0.
+    stop_at(c);
+    if (sign != 0) hold_back(sign);
+    hold_back(letter);
+    return;
+  }
+  if (sign == '-') number.set_exponent_negative();
+  stop_at(take_digit_run([&number](std::string_view block) {
+    const std::size_t length = digit_run_length(block);
+    number.add_exponent_digits(block.substr(0, length));
+    return length;
+  }));
 }
 
 // The grammar is ours: fast_float takes "inf" and "nan", refuses a leading
-// "+" and needs the whole text at once, while this read takes
-// characters one at a time as they arrive and holds back the ones it stops
-// at. The digits then pass through the window of DecimalNumber to the library.
+// "+" and needs the whole text at once, while this read takes characters as
+// they arrive and holds back the ones it stops at. The digits then pass
+// through the window of DecimalNumber to the library. The steps: a sign,
+// digits, a point and digits, at least one digit in all, then an exponent.
 bool ReadingState::read_decimal_number(double& target) {
   int c = start_item();
   if (c == kEnd) return false;
-
   DecimalNumber number;
-  int sign = 0;  // the mantissa's sign, if one was taken
-  bool point_taken = false;
-  bool mantissa_digit_taken = false;
-  int exponent_letter = 0;  // e or E, once taken
-  int exponent_sign = 0;
-  bool exponent_digit_taken = false;
-  bool sign_allowed = true;
-  for (;;) {
-    if (is_digit(c)) {
-      if (exponent_letter == 0) {
-        c = take_digit_run(c, number, !point_taken);
-        mantissa_digit_taken = true;
-      } else {
-        do {
-          number.add_exponent_digit(c - '0');
-          c = take();
-        } while (is_digit(c));
-        exponent_digit_taken = true;
-      }
-      sign_allowed = false;
-      continue;  // c is the character after the run
-    }
-    if (is_sign(c) && sign_allowed) {
-      if (exponent_letter == 0) {
-        sign = c;
-        if (c == '-') number.set_negative();
-      } else {
-        exponent_sign = c;
-        if (c == '-') number.set_exponent_negative();
-      }
-      sign_allowed = false;
-    } else if (c == '.' && !point_taken && exponent_letter == 0) {
-      point_taken = true;
-      sign_allowed = false;
-    } else if ((c == 'e' || c == 'E') && exponent_letter == 0 && mantissa_digit_taken) {
-      exponent_letter = c;
-      sign_allowed = true;
-    } else {
-      break;
-    }
+
+  const int sign = is_sign(c) ? c : 0;
+  if (sign != 0) {
+    if (sign == '-') number.set_negative();
     c = take();
   }
-  const bool input_ended = c == kEnd;
-  if (!input_ended) hold_back(c);
-  if (input_ended) at_end_ = true;
-
-  if (!mantissa_digit_taken) {
+  bool digit_taken = false;
+  if (is_decimal_digit(c)) {
+    c = take_mantissa_digits(number, true);
+    digit_taken = true;
+  }
+  const bool point_taken = c == '.';
+  if (point_taken) {
+    c = take();
+    if (is_decimal_digit(c)) {
+      c = take_mantissa_digits(number, false);
+      digit_taken = true;
+    }
+  }
+  if (!digit_taken) {
     // Nothing that makes a number: give back what was taken, in its order.
+    stop_at(c);
     if (point_taken) hold_back('.');
     if (sign != 0) hold_back(sign);
     failed_ = true;
     return false;
   }
-  if (exponent_letter != 0 && !exponent_digit_taken) {
-    // A dangling exponent is not part of the number.
-    if (exponent_sign != 0) hold_back(exponent_sign);
-    hold_back(exponent_letter);  // the exponent stays 0
+  if (c == 'e' || c == 'E') {
+    take_exponent(c, number);
+  } else {
+    stop_at(c);
   }
   target = number.to_double();
   return true;

@@ -56,9 +56,17 @@ class ReadingState {
   // The common start of the formatted reads: the start character of the item,
   // or kEndOfInput when the read is refused or the input has ended.
   int start_item();
-  // Feeds number the run of mantissa digits that starts with first, and
-  // returns the character after it.
-  int take_digit_run(int first, DecimalNumber& number, bool before_point);
+  // The digits from the one just taken on: take_digits is handed each block
+  // of the input that the run reaches and says how many of its characters
+  // are digits of the run. Returns the character after the run.
+  template <typename TakeDigits>
+  int take_digit_run(TakeDigits take_digits);
+  int take_mantissa_digits(DecimalNumber& number, bool before_point);
+  // The exponent after its letter; without a digit, the letter and its sign
+  // are given back.
+  void take_exponent(int letter, DecimalNumber& number);
+  // Where a read stops: the character is held back, or the end of input noted.
+  void stop_at(int c);
 
   // A decimal read gives back at most a sign and a point, or an exponent
   // letter and its sign, with the character that stopped it.

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/character_source.hpp"
@@ -232,6 +236,47 @@ TEST(ReadingState, DecimalReadsOfAHundredMillionDigits) {
     EXPECT_EQ(value, test.expected);
     EXPECT_EQ(reading.held_back(), "\n");
   }
+}
+
+// Numbers longer than a block of the input, arriving through a pipe in
+// pieces of many sizes: each run of digits crosses pieces and blocks, and
+// the reads must give what they give from memory.
+TEST(ReadingState, RunsOfDigitsAcrossPiecesAndBlocks) {
+  constexpr std::size_t kLongRun = 200'000;  // three blocks of 64 KiB and more
+  std::string pattern;
+  for (std::size_t i = 0; i < kLongRun; ++i) pattern += static_cast<char>('0' + (i * 7 + 3) % 10);
+  std::uint32_t whole_expected = 0;  // the digits modulo 2^32
+  for (const char digit : pattern) whole_expected = whole_expected * 10 + static_cast<std::uint32_t>(digit - '0');
+  // 0.5 behind a long run of zeros; 1/3 as a long run of threes; the pattern as a whole number.
+  const std::string input = "0." + std::string(kLongRun, '0') + "5e" + std::to_string(kLongRun) + "\n0." +
+                            std::string(kLongRun, '3') + " " + pattern + "\nx";
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::thread writer([&] {
+    std::size_t at = 0;
+    for (std::size_t piece = 1; at < input.size(); piece = piece * 3 % 65'521 + 1) {
+      const std::size_t size = std::min(piece, input.size() - at);
+      if (::write(ends[1], input.data() + at, size) != static_cast<ssize_t>(size)) break;
+      at += size;
+    }
+    ::close(ends[1]);
+  });
+  CharacterSource source(ends[0]);
+  OutputChannel channel{std::span<char>{}};  // the reads write nothing
+  ReadingState reading(source, channel);
+  double half = 0;
+  double third = 0;
+  std::int32_t whole = 0;
+  EXPECT_TRUE(reading.read_decimal_number(half));
+  EXPECT_TRUE(reading.read_decimal_number(third));
+  EXPECT_TRUE(reading.read_whole_number(whole));
+  EXPECT_EQ(reading.held_back(), "\n");
+  EXPECT_EQ(rest_of(source), "x");
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_EQ(half, 0.5);
+  EXPECT_EQ(third, 1.0 / 3.0);
+  EXPECT_EQ(static_cast<std::uint32_t>(whole), whole_expected);
 }
 
 }  // namespace
