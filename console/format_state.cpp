@@ -16,8 +16,6 @@ void FormatState::write_field(std::string_view text, std::size_t width) {
   channel_.write(text);
 }
 
-void FormatState::write_text(std::string_view text) { channel_.write(text); }
-
 void FormatState::write_line_end() {
   channel_.write("\n");
   channel_.flush();

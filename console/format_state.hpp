@@ -23,7 +23,7 @@ class FormatState {
  public:
   explicit FormatState(OutputChannel& channel) : channel_(channel) {}
 
-  void write_text(std::string_view text);
+  void write_text(std::string_view text) { channel_.write(text); }
   // One line end, then a flush.
   void write_line_end();
   void write_decimal(std::int32_t n);

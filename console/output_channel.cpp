@@ -14,7 +14,7 @@ OutputChannel::OutputChannel(int file_descriptor, bool deliver_every_write)
 OutputChannel::OutputChannel(std::span<char> memory)
     : file_descriptor_(-1), memory_(memory), deliver_every_write_(false) {}
 
-void OutputChannel::write(std::string_view bytes) {
+void OutputChannel::write_through(std::string_view bytes) {
   if (failed_) return;
   if (pending_ + bytes.size() > kBufferSize) {
     flush();

@@ -5,6 +5,7 @@
 // memory instead.
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -20,8 +21,16 @@ class OutputChannel {
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
 
-  // Skipped once a delivery has failed.
-  void write(std::string_view bytes);
+  // Skipped once a delivery has failed. What fits goes into the buffer here,
+  // where the compiler sees a text's length; the rest takes the call.
+  void write(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - pending_ && !deliver_every_write_ && !failed_) {
+      std::memcpy(buffer_ + pending_, bytes.data(), bytes.size());
+      pending_ += bytes.size();
+      return;
+    }
+    write_through(bytes);
+  }
   void flush();
   // The output failure flag: set when a delivery failed, never cleared.
   bool failed() const { return failed_; }
@@ -29,6 +38,8 @@ class OutputChannel {
   std::string_view delivered() const { return {memory_.data(), delivered_}; }
 
  private:
+  // A write that does not fit, or one that a console takes at once.
+  void write_through(std::string_view bytes);
   void deliver(const char* bytes, std::size_t count);
 
   // Larger than any dialogue writes between two flush points.
