@@ -117,7 +117,8 @@ void limit(int resource, long bytes) {
   ::dup2(input.read, 0);
   ::dup2(errors.write, 2);
   ::dup2(peak.write, 3);
-  if (options.target == OutputTarget::kPipe || options.target == OutputTarget::kReaderGoneAway) {
+  if (options.target == OutputTarget::kPipe || options.target == OutputTarget::kReaderGoneAway ||
+      options.target == OutputTarget::kTerminal) {
     ::dup2(output.write, 1);
   } else if (options.target == OutputTarget::kFullDisk) {
     const int full = ::open("/dev/full", O_WRONLY);
@@ -125,8 +126,6 @@ void limit(int resource, long bytes) {
     ::close(full);
   } else if (options.target == OutputTarget::kClosed) {
     ::close(1);
-  } else if (options.target == OutputTarget::kTerminal) {
-    ::dup2(output.write, 1);
   } else {
     ::dup2(output_file, 1);
   }
