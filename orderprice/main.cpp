@@ -5,21 +5,19 @@
 #include <optional>
 
 #include "console/console.hpp"
+#include "pricing/discount.hpp"
 #include "pricing/discount_dialogue.hpp"
 
 namespace {
 
 constexpr double kUnitPrice = 9.95;
-constexpr double kPercentDivisor = 100;
 constexpr double kTaxRate = 0.16;
 
-constexpr pricing::DiscountTable kOrderTable = {{
-    {"\nZiffer 1 fuer 0 bis 9 Geraete.", 0},
-    {"\nZiffer 2 fuer 10 bis 19 Geraete.", 10},
-    {"\nZiffer 3 fuer 20 bis 49 Geraete.", 15},
-    {"\nZiffer 4 fuer 50 bis 100 Geraete.", 20},
+constexpr pricing::DiscountRow kOrderTable[] = {
+    {"\nZiffer 1 fuer 0 bis 9 Geraete.", 0},       {"\nZiffer 2 fuer 10 bis 19 Geraete.", 10},
+    {"\nZiffer 3 fuer 20 bis 49 Geraete.", 15},    {"\nZiffer 4 fuer 50 bis 100 Geraete.", 20},
     {"\nZiffer 5 fuer mehr als 100 Geraete.", 25},
-}};
+};
 
 }  // namespace
 
@@ -45,7 +43,7 @@ int main() {
   out.write_decimal(quantity);
 
   const double total_price = static_cast<double>(quantity) * kUnitPrice;
-  const double discount = static_cast<double>(*discount_percentage) * total_price / kPercentDivisor;
+  const double discount = pricing::discount_of(*discount_percentage, total_price);
   const double subtotal = total_price - discount;
   const double tax = subtotal * kTaxRate;
   const double final_price = subtotal + tax;

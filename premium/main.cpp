@@ -3,19 +3,16 @@
 #include <optional>
 
 #include "console/console.hpp"
+#include "pricing/discount.hpp"
 #include "pricing/discount_dialogue.hpp"
 
 namespace {
 
-constexpr double kPercentDivisor = 100;
-
-constexpr pricing::DiscountTable kDurationTable = {{
-    {"\nZiffer 1 fuer 0 bis 5 Jahre.", 0},
-    {"\nZiffer 2 fuer 6 bis 8 Jahre.", 10},
-    {"\nZiffer 3 fuer 9 bis 11 Jahre.", 13},
-    {"\nZiffer 4 fuer 12 bis 14 Jahre.", 18},
+constexpr pricing::DiscountRow kDurationTable[] = {
+    {"\nZiffer 1 fuer 0 bis 5 Jahre.", 0},   {"\nZiffer 2 fuer 6 bis 8 Jahre.", 10},
+    {"\nZiffer 3 fuer 9 bis 11 Jahre.", 13}, {"\nZiffer 4 fuer 12 bis 14 Jahre.", 18},
     {"\nZiffer 5 fuer mehr 14 Jahre.", 25},
-}};
+};
 
 }  // namespace
 
@@ -37,7 +34,7 @@ int main() {
     return console.finish("premium");
   }
 
-  const double discount = static_cast<double>(*discount_percentage) * premium / kPercentDivisor;
+  const double discount = pricing::discount_of(*discount_percentage, premium);
   const double final_amount = premium - discount;
 
   out.set_money_format();

@@ -8,7 +8,7 @@
 namespace pricing {
 
 std::optional<int> ask_for_discount_category(console::ReadingState& in, console::FormatState& out,
-                                             std::string_view heading, const DiscountTable& table) {
+                                             std::string_view heading, DiscountTable table) {
   out.write_text(heading);
   for (const DiscountRow& row : table) out.write_text(row.row_text);
   out.write_line_end();

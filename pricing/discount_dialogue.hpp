@@ -1,11 +1,10 @@
 #pragma once
 // What the two pricing dialogues share: the discount category, which the user
-// picks from a five-row table that the program writes, and the separator line
+// picks from a table of rows that the program writes, and the separator line
 // of their summaries.
 
-#include <array>
-#include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/format_state.hpp"
@@ -18,19 +17,19 @@ struct DiscountRow {
   int discount_percentage;
 };
 
-// Category n is row n - 1.
-inline constexpr std::size_t kDiscountCategories = 5;
-using DiscountTable = std::array<DiscountRow, kDiscountCategories>;
+// A program's own table, any number of rows: category n is row n - 1.
+using DiscountTable = std::span<const DiscountRow>;
 
 // A line end and 31 equals signs, as wide as the label column (16), an amount
 // field (8), " Euro" (5) and two columns more.
 inline constexpr std::string_view kSeparatorLine = "\n===============================";
 
 // Writes the heading and the rows of table, two line ends, and reads the
-// category. Returns the category's discount percentage; for any category but
-// 1 to 5, and when the read failed, writes the rejection
-// "Sie haben eine falsche kennziffer eingegeben." and returns nothing.
+// category. Returns the category's discount percentage; for any category
+// outside 1 to the number of rows, and when the read failed, writes the
+// rejection "Sie haben eine falsche kennziffer eingegeben." and returns
+// nothing.
 std::optional<int> ask_for_discount_category(console::ReadingState& in, console::FormatState& out,
-                                             std::string_view heading, const DiscountTable& table);
+                                             std::string_view heading, DiscountTable table);
 
 }  // namespace pricing
