@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "program_runner.hpp"
 
@@ -18,9 +19,6 @@ using testing_support::RunResult;
 // second leaves room for a loaded machine, and an emulator is slower still.
 constexpr int kEndsWithinMs = 1000;
 
-using testing_support::kCalculator;
-using testing_support::kOrderprice;
-using testing_support::kPremium;
 using testing_support::Program;
 
 struct BrokenOutput {
@@ -43,12 +41,17 @@ struct Row {
   BrokenOutput output;
 };
 
-const Row kRows[] = {
-    {kOrderprice, kClosed},       {kOrderprice, kFullDisk}, {kOrderprice, kReaderGone}, {kOrderprice, kFileSizeLimit},
-    {kPremium, kClosed},          {kPremium, kFullDisk},    {kPremium, kReaderGone},    {kPremium, kFileSizeLimit},
-    {kCalculator, kClosed},       {kCalculator, kFullDisk}, {kCalculator, kReaderGone}, {kCalculator, kFileSizeLimit},
-    {kCalculator, kReaderLeaves},
-};
+// Every program into every broken output, and the endless calculator into a
+// reader that leaves.
+std::vector<Row> rows() {
+  std::vector<Row> rows;
+  for (const Program& program : testing_support::kAllPrograms) {
+    for (const BrokenOutput& output : {kClosed, kFullDisk, kReaderGone, kFileSizeLimit})
+      rows.push_back({program, output});
+  }
+  rows.push_back({testing_support::program_named("calculator"), kReaderLeaves});
+  return rows;
+}
 
 RunOptions into(const BrokenOutput& output) {
   RunOptions options;
@@ -68,7 +71,7 @@ void expect_end_at_the_failed_write(const Program& program, const RunOptions& op
 }
 
 TEST(BrokenOutput, EndlessInputEndsAtTheFirstFailedWrite) {
-  for (const Row& row : kRows) {
+  for (const Row& row : rows()) {
     SCOPED_TRACE(::testing::Message() << row.program.name << " into " << row.output.name);
     RunOptions options = into(row.output);
     // As from yes j: the calculator goes on for ever, the others reject it.

@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kProgram = CALCULATOR_PATH;
+const std::string kProgram = testing_support::program_named("calculator").path;
 
 // The parts a session's output is made of.
 const std::string kMenu =

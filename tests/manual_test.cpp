@@ -122,14 +122,16 @@ TEST(Manual, ExamplesShowTheScreenOfTheGoldenSessions) {
     const Lines screen = screen_of_golden_session(program.name, program.path);
     ASSERT_FALSE(screen.empty());
     const std::string page = std::string(program.name) + ".1";
-    const struct {
+    struct Example {
       std::string where;
       Lines example;
-    } examples[] = {
+    };
+    std::vector<Example> examples = {
         {"man/en/" + page, page_example(std::string(SOURCE_DIR) + "/man/en/" + page)},
         {"man/de/" + page, page_example(std::string(SOURCE_DIR) + "/man/de/" + page)},
-        {"README.md", readme_sample(program.name)},
     };
+    // Not every program needs a sample in the README; one that is there must be true.
+    if (Lines sample = readme_sample(program.name); !sample.empty()) examples.push_back({"README.md", sample});
     for (const auto& [where, example] : examples) {
       SCOPED_TRACE(::testing::Message() << program.name << " in " << where);
       // Written on x86, whose NaN from 0 / 0 has its sign bit set.

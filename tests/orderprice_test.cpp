@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kProgram = ORDERPRICE_PATH;
+const std::string kProgram = testing_support::program_named("orderprice").path;
 
 // Everything up to the category read, written on every run.
 const std::string kHead =

@@ -28,6 +28,7 @@ require file file  # cpack's Debian generator tells the programs by it
 [ -n "${TOOLS_ONLY:-}" ] && exit 0
 build=$(cd "$1" && pwd)
 golden=$(cd "$2" && pwd)
+mapfile -t programs <"$build/programs"  # the build's list of programs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -72,19 +73,22 @@ check_page() {  # page file, the heading of its name section
 
 check_tree() {  # root of an installed tree: bin/ and share/ below it
   local root=$1
-  for program in orderprice premium calculator; do
+  local program
+  for program in "${programs[@]}"; do
     check_session "$root/bin/$program" "$program"
     check_page "$root/share/man/man1/$program.1.gz" NAME
     check_page "$root/share/man/de/man1/$program.1.gz" BEZEICHNUNG
   done
-  # man picks the page of the locale: German under de_DE.UTF-8, English under C.
-  MANPATH="$root/share/man" LANG=C MANWIDTH=80 man calculator 2>/dev/null | grep -q "^DESCRIPTION" ||
-    { echo "man calculator does not show the English page under LANG=C"; exit 1; }
-  LOCPATH="$work/locales" MANPATH="$root/share/man" LANG=de_DE.UTF-8 MANWIDTH=80 man calculator 2>/dev/null |
-    grep -q "^BESCHREIBUNG" || { echo "man calculator does not show the German page under LANG=de_DE.UTF-8"; exit 1; }
+  # man picks the page of the locale: German under de_DE.UTF-8, English under
+  # C; the first program's page shows it.
+  local page=${programs[0]}
+  MANPATH="$root/share/man" LANG=C MANWIDTH=80 man "$page" 2>/dev/null | grep -q "^DESCRIPTION" ||
+    { echo "man $page does not show the English page under LANG=C"; exit 1; }
+  LOCPATH="$work/locales" MANPATH="$root/share/man" LANG=de_DE.UTF-8 MANWIDTH=80 man "$page" 2>/dev/null |
+    grep -q "^BESCHREIBUNG" || { echo "man $page does not show the German page under LANG=de_DE.UTF-8"; exit 1; }
   # man -L de picks the German page without a German locale.
-  MANPATH="$root/share/man" LANG=C MANWIDTH=80 man -L de calculator 2>/dev/null | grep -q "^BESCHREIBUNG" ||
-    { echo "man -L de calculator does not show the German page"; exit 1; }
+  MANPATH="$root/share/man" LANG=C MANWIDTH=80 man -L de "$page" 2>/dev/null | grep -q "^BESCHREIBUNG" ||
+    { echo "man -L de $page does not show the German page"; exit 1; }
 }
 
 # The German locale, built here so that the test needs none installed.

@@ -10,7 +10,7 @@ namespace {
 
 using testing_support::run_program;
 
-const std::string kProgram = PREMIUM_PATH;
+const std::string kProgram = testing_support::program_named("premium").path;
 
 // Everything up to the category read, written on every run.
 const std::string kHead =

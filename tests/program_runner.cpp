@@ -403,6 +403,13 @@ std::string with_this_processors_nan(std::string text) {
   return text;
 }
 
+const Program& program_named(std::string_view name) {
+  for (const Program& program : kAllPrograms) {
+    if (program.name == name) return program;
+  }
+  throw std::runtime_error("no program of that name in the build's list");
+}
+
 bool programs_run_in_an_emulator() { return !emulator_words().empty(); }
 
 int allowing_for_an_emulator(int native_ms) {

@@ -95,12 +95,14 @@ void expect_sessions(const std::string& path, std::span<const Session> sessions,
 // A program under test, by its name and the path of its build.
 struct Program {
   const char* name;
-  std::string path;
+  const char* path;
 };
-inline const Program kOrderprice = {"orderprice", ORDERPRICE_PATH};
-inline const Program kPremium = {"premium", PREMIUM_PATH};
-inline const Program kCalculator = {"calculator", CALCULATOR_PATH};
-inline const Program kAllPrograms[] = {kOrderprice, kPremium, kCalculator};
+// Every program of the build's list, in its order.
+inline constexpr Program kAllPrograms[] = {
+#include "programs_under_test.inc"
+};
+// The program of that name; a name not in the list fails the test.
+const Program& program_named(std::string_view name);
 
 // One typical session of a program, kept once in tests/golden/ for every test
 // that runs it: <program>.in is typed, <program>.out is what the program

@@ -33,17 +33,13 @@ constexpr long kPeakSlackKib = 512;
 constexpr long kEmulatedPeakSlackKib = 768;
 constexpr std::size_t kMillion = 1'000'000;
 
-struct Program {
-  const char* name;
-  std::string path;
-  std::string normal_session;
-};
+using testing_support::Program;
 
-const Program kPrograms[] = {
-    {"orderprice", ORDERPRICE_PATH, "12\n3\n\n"},
-    {"premium", PREMIUM_PATH, "99.99\n4\n\n"},
-    {"calculator", CALCULATOR_PATH, "+\n1\n2\nj\nr\n7\n-2\nJ\nu\n255\nj\np\n2\n10\nn\n"},
-};
+// The peak of a normal run, the golden session, against which a hostile
+// run's peak is held.
+long normal_peak_kib(const Program& program) {
+  return run_program(program.path, testing_support::golden_session(program.name).input).peak_resident_kib;
+}
 
 struct HostileInput {
   std::string name;
@@ -111,26 +107,27 @@ void expect_sound_run(const RunResult& run, long normal_peak_kib) {
 TEST(Robustness, HostileInputEndsNormally) {
   // Built once, for all three programs.
   const std::vector<HostileInput> inputs = hostile_inputs();
-  for (const Program& program : kPrograms) {
-    const long normal_peak_kib = run_program(program.path, program.normal_session).peak_resident_kib;
+  for (const Program& program : testing_support::kAllPrograms) {
+    const long normal_peak = normal_peak_kib(program);
     for (const HostileInput& input : inputs) {
       SCOPED_TRACE(::testing::Message() << program.name << ", " << input.name);
       expect_sound_run(run_program(program.path, input.text, testing_support::OutputTarget::kPipe,
                                    testing_support::allowing_for_an_emulator(kTimeoutMs)),
-                       normal_peak_kib);
+                       normal_peak);
     }
   }
 }
 
 TEST(Robustness, InputCutOffAnywhereInANormalSession) {
-  for (const Program& program : kPrograms) {
-    const long normal_peak_kib = run_program(program.path, program.normal_session).peak_resident_kib;
-    for (std::size_t length = 0; length <= program.normal_session.size(); ++length) {
+  for (const Program& program : testing_support::kAllPrograms) {
+    const long normal_peak = normal_peak_kib(program);
+    const std::string session = testing_support::golden_session(program.name).input;
+    for (std::size_t length = 0; length <= session.size(); ++length) {
       SCOPED_TRACE(::testing::Message() << program.name << ", input cut off after " << length << " characters");
       expect_sound_run(
-          run_program(program.path, std::string_view(program.normal_session).substr(0, length),
-                      testing_support::OutputTarget::kPipe, testing_support::allowing_for_an_emulator(kTimeoutMs)),
-          normal_peak_kib);
+          run_program(program.path, std::string_view(session).substr(0, length), testing_support::OutputTarget::kPipe,
+                      testing_support::allowing_for_an_emulator(kTimeoutMs)),
+          normal_peak);
     }
   }
 }

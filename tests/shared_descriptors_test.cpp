@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,20 +50,32 @@ void expect_whole_dialogue(const RunResult& run, const std::string& expected) {
   testing_support::expect_dialogue(run, expected);
 }
 
+// Each program's golden session, a line at a time, as typed.
 struct TypedSession {
   const char* name;
   std::string program;
   std::vector<std::string> lines;
 };
 
-const TypedSession kTypedSessions[] = {
-    {"orderprice", ORDERPRICE_PATH, {"10\n", "2\n", "\n"}},
-    {"premium", PREMIUM_PATH, {"99.99\n", "4\n", "\n"}},
-    {"calculator", CALCULATOR_PATH, {"+\n", "1\n", "2\n", "j\n", "u\n", "255\n", "n\n"}},
-};
+std::vector<TypedSession> typed_sessions() {
+  std::vector<TypedSession> sessions;
+  for (const testing_support::Program& program : testing_support::kAllPrograms) {
+    TypedSession session = {program.name, program.path, {}};
+    const std::string input = testing_support::golden_session(program.name).input;
+    for (std::size_t start = 0; start < input.size();) {
+      const std::size_t end = std::min(input.find('\n', start), input.size() - 1) + 1;
+      session.lines.push_back(input.substr(start, end - start));
+      start = end;
+    }
+    sessions.push_back(session);
+  }
+  return sessions;
+}
+
+const std::string kCalculator = testing_support::program_named("calculator").path;
 
 TEST(SharedDescriptors, NonBlockingInputTypedLineByLine) {
-  for (const TypedSession& session : kTypedSessions) {
+  for (const TypedSession& session : typed_sessions()) {
     SCOPED_TRACE(session.name);
     RunOptions options;
     options.input_pieces = session.lines;
@@ -94,9 +107,9 @@ TEST(SharedDescriptors, NonBlockingOutputIntoAOnePagePipeReadSlowly) {
   RunOptions options;
   options.input_pieces = input;
   read_slowly_from_a_nonblocking_page(options);
-  const std::string expected = ordinary_output(CALCULATOR_PATH, input);
+  const std::string expected = ordinary_output(kCalculator, input);
   ASSERT_GT(expected.size(), std::size_t{1'000'000});
-  expect_whole_dialogue(run_program(CALCULATOR_PATH, options), expected);
+  expect_whole_dialogue(run_program(kCalculator, options), expected);
 }
 
 // A terminal takes what fits of a write and says how much: writes come
@@ -108,7 +121,7 @@ TEST(SharedDescriptors, NonBlockingTerminalReadSlowlyTakesShortWrites) {
   read_slowly_from_a_nonblocking_page(options);
   options.target = OutputTarget::kTerminal;
   options.output_pipe_capacity = 0;
-  expect_whole_dialogue(run_program(CALCULATOR_PATH, options), ordinary_output(CALCULATOR_PATH, input));
+  expect_whole_dialogue(run_program(kCalculator, options), ordinary_output(kCalculator, input));
 }
 
 TEST(SharedDescriptors, BothNonBlockingWithNumbersSplitAcrossPieces) {
@@ -123,13 +136,13 @@ TEST(SharedDescriptors, BothNonBlockingWithNumbersSplitAcrossPieces) {
   options.pause_before_piece_ms = kSlowReadPauseMs;
   options.nonblocking_input = true;
   read_slowly_from_a_nonblocking_page(options);
-  const std::string expected = ordinary_output(CALCULATOR_PATH, pieces);
+  const std::string expected = ordinary_output(kCalculator, pieces);
   ASSERT_NE(expected.find("12.750000"), std::string::npos);
-  expect_whole_dialogue(run_program(CALCULATOR_PATH, options), expected);
+  expect_whole_dialogue(run_program(kCalculator, options), expected);
 }
 
 TEST(SharedDescriptors, FileSizeLimitMakesAFailedWriteNotASignal) {
-  for (const TypedSession& session : kTypedSessions) {
+  for (const TypedSession& session : typed_sessions()) {
     for (long limit : {0L, 100L}) {
       SCOPED_TRACE(::testing::Message() << session.name << ", limit " << limit << " bytes");
       RunOptions options;

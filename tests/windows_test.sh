@@ -2,8 +2,8 @@
 # Cross-compiles the programs for Windows with MinGW-w64, builds the zip with
 # cpack, unpacks it, and runs the golden session of each program from it under
 # Wine, typed with CR LF line ends. Each must write its golden dialogue with
-# every LF as CR LF. The zip must hold the three programs, the README and the
-# licence, and nothing else.
+# every LF as CR LF. The zip must hold the programs of the build's list, the
+# README and the licence, and nothing else.
 #   tests/windows_test.sh [build folder, default build-windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,8 +35,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && cmake -E tar xf "$windows/$zip")
 unpacked=$work/konsolenrechner-$version-win64
+mapfile -t programs <"$windows/programs"  # the build's list of programs
 listing=$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')
-if [ "$listing" != "./LICENSE ./README.md ./calculator.exe ./orderprice.exe ./premium.exe " ]; then
+expected_listing=$( (echo ./LICENSE; echo ./README.md; printf './%s.exe\n' "${programs[@]}") | sort | tr '\n' ' ')
+if [ "$listing" != "$expected_listing" ]; then
   echo "windows: $zip holds: $listing"
   exit 1
 fi
@@ -50,7 +52,7 @@ export WINEDEBUG=-all WINEPREFIX="$windows/wine-prefix"
 wine wineboot --init >/dev/null 2>&1 || true
 wineserver --wait || true
 status=0
-for program in orderprice premium calculator; do
+for program in "${programs[@]}"; do
   sed 's/$/\r/' "$golden/$program.out" | head -c -1 >"$work/expected"
   exit_status=0
   sed 's/$/\r/' "$golden/$program.in" | wine "$unpacked/$program.exe" >"$work/actual" 2>"$work/errors" ||
