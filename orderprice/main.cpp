@@ -1,25 +1,17 @@
-// orderprice: prices an order of pocket calculators at 9.95 euros each, with a
-// discount by category and 16 % tax.
+// orderprice: prices an order of pocket calculators at a unit price, with a
+// discount by category and tax (the terms are in order_terms.hpp).
 
 #include <cstdint>
 #include <optional>
 
 #include "console/console.hpp"
+#include "orderprice/order_terms.hpp"
 #include "pricing/discount.hpp"
 #include "pricing/discount_dialogue.hpp"
 
-namespace {
-
-constexpr double kUnitPrice = 9.95;
-constexpr double kTaxRate = 0.16;
-
-constexpr pricing::DiscountRow kOrderTable[] = {
-    {"\nZiffer 1 fuer 0 bis 9 Geraete.", 0},       {"\nZiffer 2 fuer 10 bis 19 Geraete.", 10},
-    {"\nZiffer 3 fuer 20 bis 49 Geraete.", 15},    {"\nZiffer 4 fuer 50 bis 100 Geraete.", 20},
-    {"\nZiffer 5 fuer mehr als 100 Geraete.", 25},
-};
-
-}  // namespace
+using orderprice::kOrderTable;
+using orderprice::kTaxRate;
+using orderprice::kUnitPrice;
 
 int main() {
   console::Console& console = console::the_console();

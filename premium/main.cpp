@@ -3,18 +3,11 @@
 #include <optional>
 
 #include "console/console.hpp"
+#include "premium/premium_terms.hpp"
 #include "pricing/discount.hpp"
 #include "pricing/discount_dialogue.hpp"
 
-namespace {
-
-constexpr pricing::DiscountRow kDurationTable[] = {
-    {"\nZiffer 1 fuer 0 bis 5 Jahre.", 0},   {"\nZiffer 2 fuer 6 bis 8 Jahre.", 10},
-    {"\nZiffer 3 fuer 9 bis 11 Jahre.", 13}, {"\nZiffer 4 fuer 12 bis 14 Jahre.", 18},
-    {"\nZiffer 5 fuer mehr 14 Jahre.", 25},
-};
-
-}  // namespace
+using premium::kDurationTable;
 
 int main() {
   console::Console& console = console::the_console();

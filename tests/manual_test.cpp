@@ -6,12 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "orderprice/order_terms.hpp"
+#include "premium/premium_terms.hpp"
 #include "program_runner.hpp"
 
 namespace {
@@ -141,6 +150,124 @@ TEST(Manual, ExamplesShowTheScreenOfTheGoldenSessions) {
                                                  << joined(example) << "the screen:\n"
                                                  << joined(screen);
     }
+  }
+}
+
+// The digit runs of text, in order: "Ziffer 2 fuer 10 bis 19" gives 2, 10, 19.
+std::vector<std::string> numbers_in(std::string_view text) {
+  std::vector<std::string> numbers;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = text.find_first_of("0123456789", at);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_not_of("0123456789", start), text.size());
+    numbers.emplace_back(text.substr(start, end - start));
+    at = end;
+  }
+  return numbers;
+}
+
+// A page's table of categories states each row's numbers and percentage, and
+// the rejection the range "1 to <rows>": as the program's own table has them.
+void expect_table_stated(const std::string& page, std::span<const pricing::DiscountRow> table,
+                         const std::string& range_word) {
+  SCOPED_TRACE(page);
+  const std::string text = contents_of(std::string(SOURCE_DIR) + "/" + page);
+  const Lines lines = lines_of(text);
+  for (std::size_t category = 1; category <= table.size(); ++category) {
+    const pricing::DiscountRow& row = table[category - 1];
+    const std::string start = "Ziffer " + std::to_string(category) + "\t";
+    const auto line =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+    ASSERT_NE(line, lines.end()) << "no row for category " << category;
+    EXPECT_NE(line->find(" " + std::to_string(row.discount_percentage) + " %"), std::string::npos) << *line;
+    const std::string_view bounds = row.row_text.substr(row.row_text.find("fuer"));
+    for (const std::string& number : numbers_in(bounds))
+      EXPECT_NE(line->find(number), std::string::npos) << *line << " lacks " << number;
+  }
+  EXPECT_NE(text.find("1 " + range_word + " " + std::to_string(table.size())), std::string::npos)
+      << "the range of categories";
+}
+
+// What a command writes on standard output.
+std::string output_of(const std::string& command) {
+  std::string output;
+  FILE* const pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char block[4096];
+  for (std::size_t count; (count = std::fread(block, 1, sizeof block, pipe)) > 0;) output.append(block, count);
+  ::pclose(pipe);
+  return output;
+}
+
+bool is_heading(const std::string& line) {
+  return line.size() >= 2 &&
+         std::all_of(line.begin(), line.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == ' ' || c == '-'; });
+}
+
+// The example of a page as man shows it at 80 columns: after the section's
+// prose, which is indented, the lines from the first one at the left margin
+// to the next heading.
+Lines shown_example(const std::string& page) {
+  const Lines shown = lines_of(output_of("MANWIDTH=80 LC_ALL=C man -l '" + page + "' 2>/dev/null"));
+  Lines example;
+  auto line =
+      std::find_if(shown.begin(), shown.end(), [](const std::string& l) { return l == "EXAMPLE" || l == "BEISPIEL"; });
+  if (line == shown.end()) return example;
+  line = std::find_if(line + 1, shown.end(), [](const std::string& l) { return !l.empty() && l.front() != ' '; });
+  for (; line != shown.end() && !is_heading(*line); ++line) example.push_back(*line);
+  while (!example.empty() && example.back().empty()) example.pop_back();
+  return example;
+}
+
+// man shows each run of empty lines as one, whatever the page holds, and
+// none before the example's first line.
+Lines as_man_shows(const Lines& screen) {
+  Lines shown;
+  for (const std::string& line : screen) {
+    if (line.empty() && (shown.empty() || shown.back().empty())) continue;
+    shown.push_back(line);
+  }
+  return shown;
+}
+
+// The pages as the build made them, rendered by man: what a reader sees.
+TEST(Manual, ExamplesAsManShowsThem) {
+  if (output_of("command -v man").empty()) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << "man not found";
+    GTEST_SKIP() << "man not found (install man-db)";
+  }
+  for (const testing_support::Program& program : testing_support::kAllPrograms) {
+    const Lines screen = as_man_shows(screen_of_golden_session(program.name, program.path));
+    for (const char* language : {"en", "de"}) {
+      const std::string page = std::string(BUILT_MAN_DIR) + "/" + language + "/" + program.name + ".1";
+      SCOPED_TRACE(page);
+      Lines expected;
+      for (const std::string& line : shown_example(page))
+        expected.push_back(testing_support::with_this_processors_nan(line));
+      ASSERT_FALSE(expected.empty()) << "man shows no example";
+      EXPECT_TRUE(shows(expected, 0, screen, 0)) << "man shows:\n"
+                                                 << joined(expected) << "the screen, as man shows empty lines:\n"
+                                                 << joined(screen);
+    }
+  }
+}
+
+TEST(Manual, StatesTheTermsOfThePrograms) {
+  expect_table_stated("man/en/orderprice.1", orderprice::kOrderTable, "to");
+  expect_table_stated("man/de/orderprice.1", orderprice::kOrderTable, "bis");
+  expect_table_stated("man/en/premium.1", premium::kDurationTable, "to");
+  expect_table_stated("man/de/premium.1", premium::kDurationTable, "bis");
+  // The unit price and the tax rate, wherever they are stated.
+  char price[32];
+  const auto price_end = std::to_chars(price, price + sizeof price, orderprice::kUnitPrice);
+  const std::string unit_price(price, price_end.ptr);
+  const std::string tax = std::to_string(std::lround(orderprice::kTaxRate * 100)) + " %";
+  for (const char* where : {"man/en/orderprice.1", "man/de/orderprice.1", "README.md", "packaging/description"}) {
+    SCOPED_TRACE(where);
+    const std::string text = contents_of(std::string(SOURCE_DIR) + "/" + where);
+    EXPECT_NE(text.find(unit_price), std::string::npos) << "the unit price " << unit_price;
+    EXPECT_NE(text.find(tax), std::string::npos) << "the tax rate " << tax;
   }
 }
 
