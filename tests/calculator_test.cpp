@@ -87,6 +87,9 @@ const testing_support::Session kSessions[] = {
     {"input ends right after the first operand", "+\n1", kMenu + kBoth},
     {"a letter as an operand", "/\nx\n2\nn\n", kMenu + kFirst},
     {"a decimal comma", "+\n1,5\nn\n", kMenu + kBoth},
+    // As the manual says: 2,5 is 2, and the comma answers the question, though j follows.
+    {"a decimal comma in the second operand", "+\n1\n2,5\nj\n", computed("3.000000")},
+    {"empty lines before an operand", "+\n\n\n1\n\n2\nn\n", computed("3.000000")},
     {"a letter as a remainder operand", "r\n7\nx\nn\n", kMenu + kBoth},
     {"input ends before the number to convert", "u\n", kMenu + kConversion},
     {"input ends before the next choice", "x\nj\n", kMenu + kRejection + kQuestion + kMenu},

@@ -68,6 +68,12 @@ const testing_support::Session kSessions[] = {
     {"category 2147483647", "10\n2147483647\n\n", kRejection},
     {"letters as the quantity", "abc\n2\n\n", kRejection},
     {"decimals in the quantity", "2.5\n2\n\n", kRejection},
+    // The manual's claims on what is read, and what is rejected.
+    {"a decimal comma in the quantity leaves the comma for the category", "2,5\n2\n\n", kRejection},
+    {"a category typed with a decimal comma is its whole part", "10\n2,5\n\n",
+     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+    {"empty lines are no answer", "\n\n10\n\n2\n\n",
+     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
     {"letters as the category", "10\nx\n", kRejection},
     {"no input at all", "", kRejection},
     {"input ends after the quantity", "10\n", kRejection},
