@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <limits>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/character_source.hpp"
@@ -252,15 +252,19 @@ TEST(ReadingState, RunsOfDigitsAcrossPiecesAndBlocks) {
                             std::string(kLongRun, '3') + " " + pattern + "\nx";
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  std::thread writer([&] {
+  // The writer is a child process: some targets' static C libraries start no threads.
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    ::close(ends[0]);
     std::size_t at = 0;
     for (std::size_t piece = 1; at < input.size(); piece = piece * 3 % 65'521 + 1) {
       const std::size_t size = std::min(piece, input.size() - at);
-      if (::write(ends[1], input.data() + at, size) != static_cast<ssize_t>(size)) break;
+      if (::write(ends[1], input.data() + at, size) != static_cast<ssize_t>(size)) ::_exit(1);
       at += size;
     }
-    ::close(ends[1]);
-  });
+    ::_exit(0);
+  }
+  ::close(ends[1]);
   CharacterSource source(ends[0]);
   OutputChannel channel{std::span<char>{}};  // the reads write nothing
   ReadingState reading(source, channel);
@@ -272,8 +276,10 @@ TEST(ReadingState, RunsOfDigitsAcrossPiecesAndBlocks) {
   EXPECT_TRUE(reading.read_whole_number(whole));
   EXPECT_EQ(reading.held_back(), "\n");
   EXPECT_EQ(rest_of(source), "x");
-  writer.join();
+  int status = 0;
+  ::waitpid(writer, &status, 0);
   ::close(ends[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed";
   EXPECT_EQ(half, 0.5);
   EXPECT_EQ(third, 1.0 / 3.0);
   EXPECT_EQ(static_cast<std::uint32_t>(whole), whole_expected);
