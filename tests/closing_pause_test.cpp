@@ -28,16 +28,19 @@ struct PauseRow {
   std::string golden;              // the program whose golden output the whole screen must be, if any
 };
 
+// The whole of a golden session's output: the screen before the pause.
+std::string golden_output(const char* program) { return testing_support::golden_session(program).output; }
+
 const PauseRow kRows[] = {
     {"orderprice waits for one more line",
      testing_support::program_named("orderprice").path,
-     {{"Taschenrechner ein:\t", "10\n"}, {"Geraete.\n\n", "2\n"}, {"Endpreis:\t  103.88 Euro", ""}},
+     {{"Taschenrechner ein:\t", "10\n"}, {"Geraete.\n\n", "2\n"}, {golden_output("orderprice"), ""}},
      true,
      "anything\n",
      "orderprice"},
     {"premium waits for one more line",
      testing_support::program_named("premium").path,
-     {{"Beitragshoehe ein:\t", "99.99\n"}, {"Jahre.\n\n", "4\n"}, {"Endpreis:\t   81.99 Euro", ""}},
+     {{"Beitragshoehe ein:\t", "99.99\n"}, {"Jahre.\n\n", "4\n"}, {golden_output("premium"), ""}},
      true,
      "\n",
      "premium"},
