@@ -93,13 +93,26 @@ else()
 #include <charconv>
 int main() { char text[32]; return std::to_chars(text, text + sizeof text, 0.5).ec != std::errc{}; }
 ]] TOOLCHAIN_LINKS_STATIC_PIE)
-  # A linker that cannot pack them for the target only warns, so its
-  # warnings fail this check; the answer is the linker's own, not a search
-  # of the build's output, which echoes the command line with the flag in it.
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs -Wl,--fatal-warnings)
-  check_cxx_source_compiles("int main() {}" TOOLCHAIN_PACKS_RELATIVE_RELOCATIONS)
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  # A linker that cannot pack them for the target only warns that it ignored
+  # the flag (ld 2.40 for arm64), and not as a warning --fatal-warnings
+  # counts. The answer is the linked program's own: a DT_RELR entry.
+  if(TOOLCHAIN_LINKS_STATIC_PIE AND NOT DEFINED TOOLCHAIN_PACKS_RELATIVE_RELOCATIONS)
+    set(probe_folder ${PROJECT_BINARY_DIR}/CMakeFiles/relr_probe)
+    file(WRITE ${probe_folder}/probe.cpp "int value;\nint* pointer = &value;\nint main() { return *pointer; }\n")
+    try_compile(probe_links ${probe_folder}/build SOURCES ${probe_folder}/probe.cpp
+      COMPILE_DEFINITIONS -fPIE LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs
+      COPY_FILE ${probe_folder}/probe)
+    set(packs OFF)
+    if(probe_links AND CMAKE_READELF)
+      execute_process(COMMAND ${CMAKE_READELF} --dynamic ${probe_folder}/probe OUTPUT_VARIABLE probe_dynamic)
+      if(probe_dynamic MATCHES "\\(RELR\\)")
+        set(packs ON)
+      endif()
+    endif()
+    set(TOOLCHAIN_PACKS_RELATIVE_RELOCATIONS ${packs} CACHE INTERNAL "The linker packs relative relocations (DT_RELR)")
+  endif()
 endif()
 
 if(STATIC_PROGRAMS AND WIN32)
