@@ -54,18 +54,20 @@ int ReadingState::start_item() {
   return c;
 }
 
-// A digit is never held back, so the first digit was just taken from the
-// input: it is given back, and the digits are taken a block at a time, a
-// run that reaches the end of a block going on in the next.
+// The digits after the one just taken, a block at a time, a run that
+// reaches the end of a block going on in the next. A digit is never held
+// back, so they all come from the input.
 template <typename TakeDigits>
 int ReadingState::take_digit_run(TakeDigits take_digits) {
   assert(held_back_count_ == 0);
-  input_.untake();
   while (input_.wait_for_more()) {
     const std::string_view block = input_.buffered();
     const std::size_t length = take_digits(block);
+    if (length < block.size()) {
+      input_.skip(length + 1);  // with the character after the run, which is returned
+      return static_cast<unsigned char>(block[length]);
+    }
     input_.skip(length);
-    if (length < block.size()) return input_.take();
   }
   return kEnd;
 }
@@ -95,7 +97,7 @@ bool ReadingState::read_whole_number(std::int32_t& target) {
     return false;
   }
   // Found and added up in one pass; unsigned, so it wraps modulo 2^64.
-  std::uint64_t value = 0;
+  std::uint64_t value = static_cast<unsigned>(c - '0');
   c = take_digit_run([&value](std::string_view block) {
     const char* digit = block.data();
     const char* const end = digit + block.size();
@@ -109,7 +111,10 @@ bool ReadingState::read_whole_number(std::int32_t& target) {
   return true;
 }
 
+// The first digit, just taken, is given back to the input, still in its
+// block, so that the window takes the whole run at once.
 int ReadingState::take_mantissa_digits(DecimalNumber& number, bool before_point) {
+  input_.untake();
   return take_digit_run([&number, before_point](std::string_view block) {
     const std::size_t length = digit_run_length(block);
     number.add_digits(block.substr(0, length), before_point);
@@ -130,6 +135,7 @@ void ReadingState::take_exponent(int letter, DecimalNumber& number) {
     return;
   }
   if (sign == '-') number.set_exponent_negative();
+  input_.untake();
   stop_at(take_digit_run([&number](std::string_view block) {
     const std::size_t length = digit_run_length(block);
     number.add_exponent_digits(block.substr(0, length));

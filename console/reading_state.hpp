@@ -56,7 +56,7 @@ class ReadingState {
   // The common start of the formatted reads: the start character of the item,
   // or kEndOfInput when the read is refused or the input has ended.
   int start_item();
-  // The digits from the one just taken on: take_digits is handed each block
+  // The digits that follow in the input: take_digits is handed each block
   // of the input that the run reaches and says how many of its characters
   // are digits of the run. Returns the character after the run.
   template <typename TakeDigits>
