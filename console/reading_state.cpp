@@ -112,14 +112,20 @@ bool ReadingState::read_whole_number(std::int32_t& target) {
 }
 
 // The first digit, just taken, is given back to the input, still in its
-// block, so that the window takes the whole run at once.
-int ReadingState::take_mantissa_digits(DecimalNumber& number, bool before_point) {
+// block, so that add_run is handed each run whole, found eight characters at
+// a time.
+template <typename AddRun>
+int ReadingState::take_runs_of_digits(AddRun add_run) {
   input_.untake();
-  return take_digit_run([&number, before_point](std::string_view block) {
+  return take_digit_run([&add_run](std::string_view block) {
     const std::size_t length = digit_run_length(block);
-    number.add_digits(block.substr(0, length), before_point);
+    add_run(block.substr(0, length));
     return length;
   });
+}
+
+int ReadingState::take_mantissa_digits(DecimalNumber& number, bool before_point) {
+  return take_runs_of_digits([&number, before_point](std::string_view run) { number.add_digits(run, before_point); });
 }
 
 void ReadingState::take_exponent(int letter, DecimalNumber& number) {
@@ -135,12 +141,7 @@ void ReadingState::take_exponent(int letter, DecimalNumber& number) {
     return;
   }
   if (sign == '-') number.set_exponent_negative();
-  input_.untake();
-  stop_at(take_digit_run([&number](std::string_view block) {
-    const std::size_t length = digit_run_length(block);
-    number.add_exponent_digits(block.substr(0, length));
-    return length;
-  }));
+  stop_at(take_runs_of_digits([&number](std::string_view run) { number.add_exponent_digits(run); }));
 }
 
 // The grammar is ours: fast_float takes "inf" and "nan", refuses a leading

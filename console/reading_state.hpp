@@ -61,6 +61,9 @@ class ReadingState {
   // are digits of the run. Returns the character after the run.
   template <typename TakeDigits>
   int take_digit_run(TakeDigits take_digits);
+  // From the digit just taken on: add_run is handed each run of digits.
+  template <typename AddRun>
+  int take_runs_of_digits(AddRun add_run);
   int take_mantissa_digits(DecimalNumber& number, bool before_point);
   // The exponent after its letter; without a digit, the letter and its sign
   // are given back.
