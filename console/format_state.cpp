@@ -39,7 +39,7 @@ void FormatState::write_amount_line(std::string_view label, double amount) {
   write_text(label);
   char digits[kMaxFixedLength];
   write_field(std::string_view(digits, render_fixed(amount, precision_, digits)), kAmountWidth);
-  write_text(" Euro");
+  write_text(kMoneyLabel);
 }
 
 void FormatState::write_result(double x) {

@@ -3,7 +3,7 @@
 // the tax rate and the discount table. The manual, the README and the
 // package's description state them; a test holds those to these values.
 
-#include "pricing/discount_dialogue.hpp"
+#include "pricing/discount.hpp"
 
 namespace orderprice {
 

@@ -2,7 +2,7 @@
 // The discount table of the premium, by insured duration, that the dialogue
 // applies and writes. The manual states it; a test holds the pages to it.
 
-#include "pricing/discount_dialogue.hpp"
+#include "pricing/discount.hpp"
 
 namespace premium {
 

@@ -3,26 +3,28 @@
 // picks from a table of rows that the program writes, and the separator line
 // of their summaries.
 
+#include <cstddef>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "console/format_state.hpp"
 #include "console/reading_state.hpp"
+#include "pricing/discount.hpp"
 
 namespace pricing {
 
-struct DiscountRow {
-  std::string_view row_text;
-  int discount_percentage;
-};
+// The labels of a summary end in tabs that reach column 17: two tab stops of
+// eight columns each.
+inline constexpr std::size_t kLabelColumns = 16;
+// Columns that the separator reaches beyond the money label.
+inline constexpr std::size_t kSeparatorOverhang = 2;
 
-// A program's own table, any number of rows: category n is row n - 1.
-using DiscountTable = std::span<const DiscountRow>;
-
-// A line end and 31 equals signs, as wide as the label column (16), an amount
-// field (8), " Euro" (5) and two columns more.
+// A line end and the equals signs that span a summary's line: the label
+// column, the amount field, the money label and the overhang.
 inline constexpr std::string_view kSeparatorLine = "\n===============================";
+static_assert(kSeparatorLine.size() ==
+                  1 + kLabelColumns + console::kAmountWidth + console::kMoneyLabel.size() + kSeparatorOverhang,
+              "the separator must span the label column, the amount field, the money label and the overhang");
 
 // Writes the heading and the rows of table, two line ends, and reads the
 // category. Returns the category's discount percentage; for any category
