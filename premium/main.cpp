@@ -4,7 +4,6 @@
 
 #include "console/console.hpp"
 #include "premium/premium_terms.hpp"
-#include "pricing/discount.hpp"
 #include "pricing/discount_dialogue.hpp"
 
 using premium::kDurationTable;
@@ -22,19 +21,17 @@ int main() {
 
   const std::optional<int> discount_percentage = pricing::ask_for_discount_category(
       in, out, "\nGeben Sie bitte die Versicherungsdauer entsprechend folgender Tabelle ein:\n", kDurationTable);
-  if (!discount_percentage) {
-    in.closing_pause();
-    return console.finish("premium");
+  // A rejected category goes straight to the closing pause.
+  if (discount_percentage) {
+    const double discount = pricing::discount_of(*discount_percentage, premium);
+    const double final_amount = premium - discount;
+
+    out.set_money_format();
+    out.write_amount_line("\n\nBeitrag:\t", premium);
+    out.write_amount_line("\nRabatt:\t\t", discount);
+    out.write_text(pricing::kSeparatorLine);
+    out.write_amount_line("\n\nEndpreis:\t", final_amount);
   }
-
-  const double discount = pricing::discount_of(*discount_percentage, premium);
-  const double final_amount = premium - discount;
-
-  out.set_money_format();
-  out.write_amount_line("\n\nBeitrag:\t", premium);
-  out.write_amount_line("\nRabatt:\t\t", discount);
-  out.write_text(pricing::kSeparatorLine);
-  out.write_amount_line("\n\nEndpreis:\t", final_amount);
 
   in.closing_pause();
   return console.finish("premium");
