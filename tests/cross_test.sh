@@ -21,13 +21,9 @@ case $arch in
   *) echo "cross: unknown architecture $arch"; exit 2 ;;
 esac
 
-for tool in "$triplet-g++" "$qemu"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "cross: $arch: SKIPPED: $tool not found"
-    [ "${CI:-}" = true ] && { echo "cross: in CI a missing tool is a failure"; exit 1; }
-    exit 77
-  fi
-done
+source tests/skip.sh "cross: $arch"
+require "$triplet-g++" "g++-$triplet"
+require "$qemu" qemu-user-static
 
 configure_log=$(cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor" \

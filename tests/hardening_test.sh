@@ -15,15 +15,10 @@ intent=$1
 objdump=$2
 shift 2
 
-for tool in readelf "$objdump"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "hardening: SKIPPED: $tool not found"
-    [ "${CI:-}" = true ] && { echo "hardening: in CI a missing tool is a failure"; exit 1; }
-    exit 77
-  fi
-done
-# Asked by the configure, which names the tests that will skip.
-[ -n "${TOOLS_ONLY:-}" ] && exit 0
+source "$(dirname "$0")/skip.sh" hardening
+require readelf binutils
+require "$objdump" binutils
+tools_checked
 
 status=0
 for program in "$@"; do

@@ -11,21 +11,14 @@
 set -euo pipefail
 form=$3
 
-# Something missing skips the test (status 77); in CI it fails it.
-skip() {
-  echo "package: SKIPPED: $1"
-  [ "${CI:-}" = true ] && { echo "package: in CI a missing tool is a failure"; exit 1; }
-  exit 77
-}
-require() { command -v "$1" >/dev/null || skip "$1 not found (install $2)"; }  # tool, its Debian package
+source "$(dirname "$0")/skip.sh" package
 require man man-db
 require dpkg dpkg
 require localedef libc-bin
 [ -f /usr/share/i18n/locales/de_DE ] || skip "the German locale's source not found (install locales)"
 [ "$form" = release ] && require lintian lintian
 require file file  # cpack's Debian generator tells the programs by it
-# Asked by the configure, which names the tests that will skip.
-[ -n "${TOOLS_ONLY:-}" ] && exit 0
+tools_checked
 build=$(cd "$1" && pwd)
 golden=$(cd "$2" && pwd)
 mapfile -t programs <"$build/programs"  # the build's list of programs

@@ -8,16 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A packages=([x86_64-w64-mingw32-g++]=g++-mingw-w64-x86-64 [wine]="wine wine64")
-for tool in x86_64-w64-mingw32-g++ wine; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "windows: SKIPPED: $tool not found (install ${packages[$tool]})"
-    [ "${CI:-}" = true ] && { echo "windows: in CI a missing tool is a failure"; exit 1; }
-    exit 77
-  fi
-done
-# Asked by the configure, which names the tests that will skip.
-[ -n "${TOOLS_ONLY:-}" ] && exit 0
+source tests/skip.sh windows
+require x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
+require wine "wine wine64"
+tools_checked
 windows=$(mkdir -p "${1:-build-windows}" && cd "${1:-build-windows}" && pwd)
 golden=tests/golden
 
