@@ -28,13 +28,16 @@ struct BrokenOutput {
   std::size_t leave_after_bytes = 0;
 };
 
-const BrokenOutput kClosed = {"closed", OutputTarget::kClosed};
-const BrokenOutput kFullDisk = {"a full disk", OutputTarget::kFullDisk};
-const BrokenOutput kReaderGone = {"a reader that left before the start", OutputTarget::kReaderGoneAway};
-const BrokenOutput kFileSizeLimit = {"a file-size limit of 100 bytes", OutputTarget::kRegularFile, 100};
+const BrokenOutput kClosed = {.name = "closed", .target = OutputTarget::kClosed};
+const BrokenOutput kFullDisk = {.name = "a full disk", .target = OutputTarget::kFullDisk};
+const BrokenOutput kReaderGone = {.name = "a reader that left before the start",
+                                  .target = OutputTarget::kReaderGoneAway};
+const BrokenOutput kFileSizeLimit = {
+    .name = "a file-size limit of 100 bytes", .target = OutputTarget::kRegularFile, .file_size_limit = 100};
 // As in yes j | calculator | head -c 1000: only a dialogue without end is
 // sure to write after the reader has left.
-const BrokenOutput kReaderLeaves = {"a reader that leaves after 1000 bytes", OutputTarget::kPipe, -1, 1000};
+const BrokenOutput kReaderLeaves = {
+    .name = "a reader that leaves after 1000 bytes", .target = OutputTarget::kPipe, .leave_after_bytes = 1000};
 
 struct Row {
   Program program;

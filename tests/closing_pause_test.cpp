@@ -23,47 +23,38 @@ struct PauseRow {
   std::string path;
   // Each step waits until the screen ends with its first text, then types its second.
   std::vector<std::pair<std::string, std::string>> dialogue;
-  bool pause_waits;
-  std::string line_for_the_pause;  // typed once the pause was seen waiting
-  std::string golden;              // the program whose golden output the whole screen must be, if any
+  bool pause_waits = false;
+  std::string line_for_the_pause = "";  // typed once the pause was seen waiting
+  std::string golden = "";              // the program whose golden output the whole screen must be, if any
 };
 
 // The whole of a golden session's output: the screen before the pause.
 std::string golden_output(const char* program) { return testing_support::golden_session(program).output; }
 
 const PauseRow kRows[] = {
-    {"orderprice waits for one more line",
-     testing_support::program_named("orderprice").path,
-     {{"Taschenrechner ein:\t", "10\n"}, {"Geraete.\n\n", "2\n"}, {golden_output("orderprice"), ""}},
-     true,
-     "anything\n",
-     "orderprice"},
-    {"premium waits for one more line",
-     testing_support::program_named("premium").path,
-     {{"Beitragshoehe ein:\t", "99.99\n"}, {"Jahre.\n\n", "4\n"}, {golden_output("premium"), ""}},
-     true,
-     "\n",
-     "premium"},
+    {.name = "orderprice waits for one more line",
+     .path = testing_support::program_named("orderprice").path,
+     .dialogue = {{"Taschenrechner ein:\t", "10\n"}, {"Geraete.\n\n", "2\n"}, {golden_output("orderprice"), ""}},
+     .pause_waits = true,
+     .line_for_the_pause = "anything\n",
+     .golden = "orderprice"},
+    {.name = "premium waits for one more line",
+     .path = testing_support::program_named("premium").path,
+     .dialogue = {{"Beitragshoehe ein:\t", "99.99\n"}, {"Jahre.\n\n", "4\n"}, {golden_output("premium"), ""}},
+     .pause_waits = true,
+     .line_for_the_pause = "\n",
+     .golden = "premium"},
     // The end-of-input key at the first prompt: the input has ended, so the
     // reads fail, the category is rejected and the pause ends at once.
-    {"orderprice ends at the end-of-input key",
-     testing_support::program_named("orderprice").path,
-     {{"Taschenrechner ein:\t", "\x04"}},
-     false,
-     "",
-     ""},
-    {"premium ends at the end-of-input key",
-     testing_support::program_named("premium").path,
-     {{"Beitragshoehe ein:\t", "\x04"}},
-     false,
-     "",
-     ""},
-    {"after \"3 x\" the pause takes the x at once",
-     testing_support::program_named("orderprice").path,
-     {{"Taschenrechner ein:\t", "1\n"}, {"Geraete.\n\n", "3 x\n"}},
-     false,
-     "",
-     ""},
+    {.name = "orderprice ends at the end-of-input key",
+     .path = testing_support::program_named("orderprice").path,
+     .dialogue = {{"Taschenrechner ein:\t", "\x04"}}},
+    {.name = "premium ends at the end-of-input key",
+     .path = testing_support::program_named("premium").path,
+     .dialogue = {{"Beitragshoehe ein:\t", "\x04"}}},
+    {.name = "after \"3 x\" the pause takes the x at once",
+     .path = testing_support::program_named("orderprice").path,
+     .dialogue = {{"Taschenrechner ein:\t", "1\n"}, {"Geraete.\n\n", "3 x\n"}}},
 };
 
 void expect_closing_pause(const PauseRow& row) {
