@@ -79,9 +79,10 @@ endif()
 # The programs are started once per dialogue: a static link leaves no work to
 # the dynamic loader. Position-independent, so that they still load at a
 # random address; packed relative relocations (DT_RELR) make the relocation
-# at start-up about 7,000 instructions cheaper. Where the C library has no
-# start-up code for a static PIE, or under the sanitizers, which need the
-# dynamic loader, the programs are dynamic PIEs with the C++ runtime linked in.
+# at start-up cheaper (bench/run counts it against a floor). Where the C
+# library has no start-up code for a static PIE, or under the sanitizers,
+# which need the dynamic loader, the programs are dynamic PIEs with the C++
+# runtime linked in.
 option(STATIC_PROGRAMS "Link the programs statically where the toolchain can" ON)
 if(WIN32)
   set(TOOLCHAIN_LINKS_STATIC_PIE OFF)

@@ -18,8 +18,8 @@ using testing_support::run_program;
 using testing_support::RunResult;
 
 // Hangs show as timeouts. The longest run, the million repetitions, is
-// 125,000 calculator cycles writing 57 MB in 625,000 flushes: about a second,
-// mostly in the system. Ten times that keeps a loaded machine from failing it.
+// 125,000 calculator cycles, each with five flushes: about a second, mostly in
+// the system. Ten times that keeps a loaded machine from failing it.
 constexpr int kTimeoutMs = 10000;
 // Two runs of one static program differ by a few pages, by up to about 70 KiB
 // under the sanitizers' bookkeeping, and a dynamic one by up to about 300 KiB

@@ -29,7 +29,7 @@ constexpr int kLongerThanAFailedRunMs = 500;
 constexpr int kOnePage = 4096;
 constexpr std::size_t kSlowReadSize = 1024;
 constexpr int kSlowReadPauseMs = 1;
-// About 1.4 MB of dialogue (459 bytes a cycle), hundreds of pipefuls.
+// Over a megabyte of dialogue, hundreds of pipefuls (the test asserts the size).
 constexpr int kCalculatorCycles = 3000;
 
 std::string joined(const std::vector<std::string>& pieces) {
