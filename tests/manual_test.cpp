@@ -1,8 +1,9 @@
 // The manual shows the screen: the example of each man page, English and
 // German, and the README's sample session of each program are what a
 // terminal of 80 columns shows when the program's golden session is typed at
-// it, typed input and empty lines included. A line "..." in an example
-// stands for lines left out, such as a repeated menu.
+// it, typed input and empty lines included, a menu written again shortened
+// to its first line, "..." and its last. bless writes them by the same
+// rendering (screen_text.hpp); the tests hold them to it.
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-constexpr std::size_t kTerminalWidth = 80;
-// Typing waits until the program has written nothing for this long: it then
-// waits for input.
-constexpr int kQuietMs = 150;
+using testing_support::Lines;
 
 std::string contents_of(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -38,117 +34,44 @@ std::string contents_of(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-Lines lines_of(const std::string& text) {
+// The golden session typed at a terminal, as the manual shows it: the same
+// rendering from which bless writes the examples.
+Lines example_of_golden_session(const testing_support::Program& program) {
+  const testing_support::TypedScreen typed = testing_support::screen_of_golden_session(program);
+  EXPECT_TRUE(typed.ended) << program.name << " did not end";
+  EXPECT_EQ(typed.exit_status, 0);
+  return testing_support::shortened(typed.lines);
+}
+
+// The examples were written on x86, whose NaN from 0 / 0 has its sign bit set.
+Lines with_this_processors_nan(const Lines& example) {
   Lines lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  for (const std::string& line : example) lines.push_back(testing_support::with_this_processors_nan(line));
   return lines;
-}
-
-// The text of a man page's no-fill block in its example section, without its
-// requests and with the escapes that such a block uses undone.
-Lines page_example(const std::string& page) {
-  Lines example;
-  bool in_section = false;
-  bool in_block = false;
-  for (const std::string& line : lines_of(contents_of(page))) {
-    if (line.starts_with(".SH")) in_section = line == ".SH EXAMPLE" || line == ".SH BEISPIEL";
-    if (!in_section) continue;
-    if (line == ".nf") {
-      in_block = true;
-    } else if (line == ".fi") {
-      in_block = false;
-    } else if (in_block && !line.starts_with(".")) {
-      std::string text;
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '&') {
-          ++i;  // \& is nothing: it keeps a leading dot from being a request
-        } else if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '-' || line[i + 1] == 'e')) {
-          text += line[++i] == '-' ? '-' : '\\';
-        } else {
-          text += line[i];
-        }
-      }
-      example.push_back(text);
-    }
-  }
-  return example;
-}
-
-// The README's sample of a program: the indented block after "$ <program>".
-Lines readme_sample(const std::string& program) {
-  const std::string kIndent = "    ";
-  const std::string command = kIndent + "$ " + program;
-  Lines sample;
-  bool in_sample = false;
-  for (const std::string& line : lines_of(contents_of(std::string(SOURCE_DIR) + "/README.md"))) {
-    if (line == command) {
-      in_sample = true;
-    } else if (in_sample && line.empty()) {
-      sample.emplace_back();
-    } else if (in_sample && line.starts_with(kIndent)) {
-      sample.push_back(line.substr(kIndent.size()));
-    } else if (in_sample) {
-      break;
-    }
-  }
-  while (!sample.empty() && sample.back().empty()) sample.pop_back();
-  return sample;
-}
-
-// Whether example shows screen, each "..." standing for one or more lines.
-bool shows(const Lines& example, std::size_t e, const Lines& screen, std::size_t s) {
-  if (e == example.size()) return s == screen.size();
-  if (example[e] != "...") return s < screen.size() && example[e] == screen[s] && shows(example, e + 1, screen, s + 1);
-  for (std::size_t after = s + 1; after <= screen.size(); ++after) {
-    if (shows(example, e + 1, screen, after)) return true;
-  }
-  return false;
-}
-
-std::string joined(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-// The golden session typed at a terminal, one line each time the program
-// waits for input.
-Lines screen_of_golden_session(const std::string& program, const std::string& path) {
-  const int quiet_ms = testing_support::allowing_for_an_emulator(kQuietMs);
-  testing_support::TerminalSession session(path, testing_support::TerminalMode::kAsAUserHasIt);
-  for (const std::string& line : lines_of(testing_support::golden_session(program).input)) {
-    session.wait_until_quiet(quiet_ms);
-    session.type(line + "\n");
-  }
-  EXPECT_TRUE(session.wait_for_exit(100 * quiet_ms)) << program << " did not end";
-  EXPECT_EQ(session.exit_status(), 0);
-  return testing_support::screen_lines(session.screen(), kTerminalWidth);
 }
 
 TEST(Manual, ExamplesShowTheScreenOfTheGoldenSessions) {
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
-    const Lines screen = screen_of_golden_session(program.name, program.path);
-    ASSERT_FALSE(screen.empty());
+    const Lines example = example_of_golden_session(program);
+    ASSERT_FALSE(example.empty());
     const std::string page = std::string(program.name) + ".1";
-    struct Example {
+    struct Copy {
       std::string where;
-      Lines example;
+      Lines lines;
     };
-    std::vector<Example> examples = {
-        {"man/en/" + page, page_example(std::string(SOURCE_DIR) + "/man/en/" + page)},
-        {"man/de/" + page, page_example(std::string(SOURCE_DIR) + "/man/de/" + page)},
+    std::vector<Copy> copies = {
+        {"man/en/" + page, testing_support::page_example(contents_of(std::string(SOURCE_DIR) + "/man/en/" + page))},
+        {"man/de/" + page, testing_support::page_example(contents_of(std::string(SOURCE_DIR) + "/man/de/" + page))},
     };
     // Not every program needs a sample in the README; one that is there must be true.
-    if (Lines sample = readme_sample(program.name); !sample.empty()) examples.push_back({"README.md", sample});
-    for (const auto& [where, example] : examples) {
+    if (Lines sample =
+            testing_support::readme_sample(contents_of(std::string(SOURCE_DIR) + "/README.md"), program.name);
+        !sample.empty())
+      copies.push_back({"README.md", sample});
+    for (const auto& [where, lines] : copies) {
       SCOPED_TRACE(::testing::Message() << program.name << " in " << where);
-      // Written on x86, whose NaN from 0 / 0 has its sign bit set.
-      Lines expected;
-      for (const std::string& line : example) expected.push_back(testing_support::with_this_processors_nan(line));
-      EXPECT_TRUE(shows(expected, 0, screen, 0)) << "the example:\n"
-                                                 << joined(example) << "the screen:\n"
-                                                 << joined(screen);
+      EXPECT_EQ(testing_support::joined(with_this_processors_nan(lines)), testing_support::joined(example))
+          << "run bless to write the examples from the golden sessions";
     }
   }
 }
@@ -172,7 +95,7 @@ void expect_table_stated(const std::string& page, std::span<const pricing::Disco
                          const std::string& range_word) {
   SCOPED_TRACE(page);
   const std::string text = contents_of(std::string(SOURCE_DIR) + "/" + page);
-  const Lines lines = lines_of(text);
+  const Lines lines = testing_support::lines_of(text);
   for (std::size_t category = 1; category <= table.size(); ++category) {
     const pricing::DiscountRow& row = table[category - 1];
     const std::string start = "Ziffer " + std::to_string(category) + "\t";
@@ -208,7 +131,7 @@ bool is_heading(const std::string& line) {
 // prose, which is indented, the lines from the first one at the left margin
 // to the next heading.
 Lines shown_example(const std::string& page) {
-  const Lines shown = lines_of(output_of("MANWIDTH=80 LC_ALL=C man -l '" + page + "' 2>/dev/null"));
+  const Lines shown = testing_support::lines_of(output_of("MANWIDTH=80 LC_ALL=C man -l '" + page + "' 2>/dev/null"));
   Lines example;
   auto line =
       std::find_if(shown.begin(), shown.end(), [](const std::string& l) { return l == "EXAMPLE" || l == "BEISPIEL"; });
@@ -221,9 +144,9 @@ Lines shown_example(const std::string& page) {
 
 // man shows each run of empty lines as one, whatever the page holds, and
 // none before the example's first line.
-Lines as_man_shows(const Lines& screen) {
+Lines as_man_shows(const Lines& example) {
   Lines shown;
-  for (const std::string& line : screen) {
+  for (const std::string& line : example) {
     if (line.empty() && (shown.empty() || shown.back().empty())) continue;
     shown.push_back(line);
   }
@@ -238,17 +161,13 @@ TEST(Manual, ExamplesAsManShowsThem) {
     GTEST_SKIP() << "man not found (install man-db)";
   }
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
-    const Lines screen = as_man_shows(screen_of_golden_session(program.name, program.path));
+    const Lines example = as_man_shows(example_of_golden_session(program));
     for (const char* language : {"en", "de"}) {
       const std::string page = std::string(BUILT_MAN_DIR) + "/" + language + "/" + program.name + ".1";
       SCOPED_TRACE(page);
-      Lines expected;
-      for (const std::string& line : shown_example(page))
-        expected.push_back(testing_support::with_this_processors_nan(line));
-      ASSERT_FALSE(expected.empty()) << "man shows no example";
-      EXPECT_TRUE(shows(expected, 0, screen, 0)) << "man shows:\n"
-                                                 << joined(expected) << "the screen, as man shows empty lines:\n"
-                                                 << joined(screen);
+      const Lines shown = with_this_processors_nan(shown_example(page));
+      ASSERT_FALSE(shown.empty()) << "man shows no example";
+      EXPECT_EQ(testing_support::joined(shown), testing_support::joined(example));
     }
   }
 }
@@ -286,6 +205,51 @@ TEST(Manual, ScreenOfATerminal) {
     SCOPED_TRACE(test.bytes);
     EXPECT_EQ(testing_support::screen_lines(test.bytes, 10), test.lines);
   }
+}
+
+// A run of lines shown before, of five lines or more and none empty, stands
+// as its first line, "..." and its last.
+TEST(Manual, RepeatedRunsAreShortened) {
+  const struct {
+    const char* name;
+    Lines screen;
+    Lines shown;
+  } cases[] = {
+      {"a menu written again",
+       {"", "a", "b", "c", "d", "e", "", "x", "", "a", "b", "c", "d", "e", "", "y"},
+       {"", "a", "b", "c", "d", "e", "", "x", "", "a", "...", "e", "", "y"}},
+      {"four lines are too few",
+       {"a", "b", "c", "d", "x", "a", "b", "c", "d"},
+       {"a", "b", "c", "d", "x", "a", "b", "c", "d"}},
+      {"an empty line ends a run",
+       {"a", "b", "", "c", "d", "e", "a", "b", "", "c", "d", "e"},
+       {"a", "b", "", "c", "d", "e", "a", "b", "", "c", "d", "e"}},
+      {"only the part shown before",
+       {"a", "b", "c", "d", "e", "a", "b", "c", "d", "e", "f"},
+       {"a", "b", "c", "d", "e", "a", "...", "e", "f"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(testing_support::shortened(test.screen), test.shown);
+  }
+}
+
+// bless writes an example back as the manual test reads it: escaped for
+// roff in a page, indented in the README, the text around it unchanged.
+TEST(Manual, ExamplesAreWrittenWhereTheyAreRead) {
+  const Lines example = {"", "-NaN. \\", ".", "'x"};
+  const std::string page =
+      ".TH X 1\n.SH EXAMPLE\nProse.\n.nf\n.in 0\n.ft CR\nold\n.ft\n.in\n.fi\n.SH \"SEE ALSO\"\n.nf\nkept\n.fi\n";
+  const std::string written = testing_support::with_page_example(page, example);
+  EXPECT_EQ(written,
+            ".TH X 1\n.SH EXAMPLE\nProse.\n.nf\n.in 0\n.ft CR\n\n\\-NaN. \\e\n\\&.\n\\&'x\n.ft\n.in\n.fi\n"
+            ".SH \"SEE ALSO\"\n.nf\nkept\n.fi\n");
+  EXPECT_EQ(testing_support::page_example(written), example);
+
+  const std::string readme = "Text.\n\n    $ x\n    old\n\n    older\n\nProse.\n\n    $ y\n    other\n";
+  const std::string rewritten = testing_support::with_readme_sample(readme, "x", example);
+  EXPECT_EQ(rewritten, "Text.\n\n    $ x\n\n    -NaN. \\\n    .\n    'x\n\nProse.\n\n    $ y\n    other\n");
+  EXPECT_EQ(testing_support::readme_sample(rewritten, "x"), example);
 }
 
 }  // namespace

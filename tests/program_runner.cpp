@@ -3,8 +3,6 @@
 
 #include "program_runner.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -341,32 +339,6 @@ RunResult run_program(const std::string& path, const RunOptions& options) {
   return result;
 }
 
-void expect_dialogue(const RunResult& run, const std::string& expected) {
-  // Beyond this a difference is told by its size, not printed in full.
-  constexpr std::size_t kLongestPrinted = 10'000;
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.error_output, "");
-  if (expected.size() <= kLongestPrinted) {
-    EXPECT_EQ(run.output, expected);
-  } else {
-    EXPECT_EQ(run.output.size(), expected.size());
-    EXPECT_TRUE(run.output == expected) << "the dialogue differs from the one expected";
-  }
-}
-
-void expect_sessions(const std::string& path, std::span<const Session> sessions, const std::string& before,
-                     const std::string& after) {
-  for (const Session& session : sessions) {
-    SCOPED_TRACE(session.name);
-    std::string expected = before;
-    expected += session.output;
-    expected += after;
-    expect_dialogue(run_program(path, session.input), expected);
-  }
-}
-
 GoldenSession golden_session(const std::string& program_name) {
   const auto contents = [](const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -528,30 +500,22 @@ void TerminalSession::wait_until_quiet(int quiet_ms) {
   }
 }
 
-std::vector<std::string> screen_lines(std::string_view bytes, std::size_t width) {
-  constexpr std::size_t kTabStop = 8;
-  std::vector<std::string> lines(1);
-  std::size_t column = 0;  // width: the line is full, the next character wraps
-  for (const char c : bytes) {
-    if (c == '\r') {
-      column = 0;
-    } else if (c == '\n') {
-      lines.emplace_back();
-    } else if (c == '\t') {
-      column = std::min((column / kTabStop + 1) * kTabStop, width - 1);
-    } else {
-      if (column == width) {
-        lines.emplace_back();
-        column = 0;
-      }
-      std::string& line = lines.back();
-      if (line.size() <= column) line.resize(column + 1, ' ');
-      line[column++] = c;
-    }
+TypedScreen screen_of_golden_session(const Program& program) {
+  // Typing waits until the program has written nothing for this long: it
+  // then waits for input.
+  constexpr int kQuietMs = 150;
+  constexpr int kEndsWithinQuiets = 100;
+  const int quiet_ms = allowing_for_an_emulator(kQuietMs);
+  TerminalSession session(program.path, TerminalMode::kAsAUserHasIt);
+  for (const std::string& line : lines_of(golden_session(program.name).input)) {
+    session.wait_until_quiet(quiet_ms);
+    session.type(line + "\n");
   }
-  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
+  TypedScreen typed;
+  typed.ended = session.wait_for_exit(kEndsWithinQuiets * quiet_ms);
+  typed.exit_status = session.exit_status();
+  typed.lines = screen_lines(session.screen(), kExampleWidth);
+  return typed;
 }
 
 }  // namespace testing_support

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen_text.hpp"
+
 namespace testing_support {
 
 enum class OutputTarget {
@@ -76,7 +78,8 @@ int allowing_for_an_emulator(int native_ms);
 RunResult run_program(const std::string& path, const RunOptions& options);
 
 // Expects the run to have ended by itself with status 0, nothing on standard
-// error and exactly expected on standard output.
+// error and exactly expected on standard output (in dialogue_expectations.cpp,
+// with GoogleTest).
 void expect_dialogue(const RunResult& run, const std::string& expected);
 
 // One row of a program's table of sessions: what is typed, and what the
@@ -167,10 +170,14 @@ class TerminalSession {
   std::string screen_;
 };
 
-// What a terminal of the given width shows for bytes written to it: the
-// lines, tabs expanded to stops every eight columns, a line longer than the
-// width continued on the next, trailing spaces and trailing empty lines left
-// out.
-std::vector<std::string> screen_lines(std::string_view bytes, std::size_t width);
+// The golden session typed at a terminal as a user has it, a line each time
+// the program waits for input: what the terminal then shows, as wide as the
+// manual's examples, and whether and how the program ended.
+struct TypedScreen {
+  Lines lines;
+  bool ended = false;
+  int exit_status = -1;
+};
+TypedScreen screen_of_golden_session(const Program& program);
 
 }  // namespace testing_support

@@ -1,0 +1,51 @@
+#pragma once
+// The screens of the programs as text, and the copies of them that the
+// manual shows: the EXAMPLE section of a man page and a sample session in
+// the README. No I/O: the manual test compares these copies with a screen,
+// and bless writes them from one, by the same functions.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+using Lines = std::vector<std::string>;
+
+// The width of the terminal that the examples show.
+inline constexpr std::size_t kExampleWidth = 80;
+
+// What a terminal of the given width shows for bytes written to it: the
+// lines, tabs expanded to stops every eight columns, a line longer than the
+// width continued on the next, trailing spaces and trailing empty lines left
+// out.
+Lines screen_lines(std::string_view bytes, std::size_t width);
+
+// A screen as the manual shows it: a run of lines that repeats lines shown
+// before (a menu written again), none of them empty and at least
+// kShortestShortenedRun long, stands as its first line, "..." and its last.
+inline constexpr std::size_t kShortestShortenedRun = 5;
+inline constexpr std::string_view kLinesLeftOut = "...";
+Lines shortened(const Lines& screen);
+
+// The example of a man page: the lines of the no-fill block in its section
+// EXAMPLE or BEISPIEL, without the requests around them and with the escapes
+// that such a block needs undone. Empty when the page has none.
+Lines page_example(std::string_view page);
+// The page with the lines of that block replaced by example, escaped.
+std::string with_page_example(std::string_view page, const Lines& example);
+
+// The README's sample session of a program: the indented block after the
+// line "    $ <program>", without its indentation and without the command.
+// Empty when the README has none.
+Lines readme_sample(std::string_view readme, std::string_view program);
+// The README with that block replaced by sample.
+std::string with_readme_sample(std::string_view readme, std::string_view program, const Lines& sample);
+
+// The lines of a text, each without its line end.
+Lines lines_of(std::string_view text);
+// The lines, each with a line end.
+std::string joined(const Lines& lines);
+
+}  // namespace testing_support
