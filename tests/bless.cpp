@@ -41,7 +41,9 @@ bool write_if_changed(const std::string& path, const std::string& text) {
   return true;
 }
 
-bool bless(const testing_support::Program& program) {
+// Writes the program's golden output and its pages' examples, and puts its
+// sample into the README's text.
+bool bless(const testing_support::Program& program, std::string& readme) {
   const std::string name = program.name;
   const testing_support::GoldenSession golden = testing_support::golden_session(name);
   const testing_support::RunResult run = testing_support::run_program(program.path, golden.input);
@@ -56,13 +58,13 @@ bool bless(const testing_support::Program& program) {
     return false;
   }
   const Lines example = testing_support::shortened(typed.lines);
+  readme = testing_support::with_readme_sample(readme, name, example);
   bool written = write_if_changed(std::string(GOLDEN_DIR) + "/" + name + ".out", run.output);
   for (const char* language : {"en", "de"}) {
     const std::string page = std::string(SOURCE_DIR) + "/man/" + language + "/" + name + ".1";
     written = write_if_changed(page, testing_support::with_page_example(contents_of(page), example)) && written;
   }
-  const std::string readme = std::string(SOURCE_DIR) + "/README.md";
-  return write_if_changed(readme, testing_support::with_readme_sample(contents_of(readme), name, example)) && written;
+  return written;
 }
 
 }  // namespace
@@ -74,8 +76,12 @@ int main() {
     std::fprintf(stderr, "bless: this processor's NaN of 0 / 0 is not -NaN: bless on x86\n");
     return 1;
   }
+  const std::string readme_path = std::string(SOURCE_DIR) + "/README.md";
+  std::string readme = contents_of(readme_path);
   bool blessed = true;
-  for (const testing_support::Program& program : testing_support::kAllPrograms) blessed = bless(program) && blessed;
+  for (const testing_support::Program& program : testing_support::kAllPrograms)
+    blessed = bless(program, readme) && blessed;
+  blessed = write_if_changed(readme_path, readme) && blessed;
   std::printf("bless: %d file%s changed\n", changed_files, changed_files == 1 ? "" : "s");
   return blessed ? 0 : 1;
 }
