@@ -3,10 +3,16 @@
 # cpack, unpacks it, and runs the golden session of each program from it under
 # Wine, typed with CR LF line ends. Each must write its golden dialogue with
 # every LF as CR LF. The zip must hold the programs of the build's list, the
-# README and the licence, and nothing else.
-#   tests/windows_test.sh [build folder, default build-windows]
+# README and the licence, and nothing else. With --wine-prefix it only makes
+# the build folder's Wine prefix, which the build does beside its compilers.
+#   tests/windows_test.sh [--wine-prefix] [build folder, default build-windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+prefix_only=no
+if [ "${1:-}" = --wine-prefix ]; then
+  prefix_only=yes
+  shift
+fi
 
 source tests/skip.sh windows
 require x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
@@ -14,6 +20,16 @@ require wine "wine wine64"
 tools_checked
 windows=$(mkdir -p "${1:-build-windows}" && cd "${1:-build-windows}" && pwd)
 golden=tests/golden
+
+# One Wine prefix for the build folder, made once and used by every later
+# run: making it takes seconds, with messages on standard error, and the
+# sessions' standard error must stay empty. The mark is written when it is
+# whole.
+export WINEDEBUG=-all WINEPREFIX="$windows/wine-prefix"
+if [ ! -e "$windows/wine-prefix-made" ]; then
+  wine wineboot --init >/dev/null 2>&1 && : >"$windows/wine-prefix-made"
+fi
+[ "$prefix_only" = no ] || exit 0
 
 # Configured as the README's line does, with warnings as errors: the tests
 # and the benchmarks are left out for want of GoogleTest and posix_spawn.
@@ -40,11 +56,6 @@ cmp -s "$unpacked/LICENSE" LICENSE && cmp -s "$unpacked/README.md" README.md ||
   { echo "windows: the zip's README or licence differs from the source's"; exit 1; }
 echo "windows: $zip ($(wc -c <"$windows/$zip") bytes): $listing"
 
-export WINEDEBUG=-all WINEPREFIX="$windows/wine-prefix"
-# A new prefix is set up on first use, with messages on standard error: set it
-# up before the sessions, whose standard error must stay empty.
-wine wineboot --init >/dev/null 2>&1 || true
-wineserver --wait || true
 status=0
 for program in "${programs[@]}"; do
   sed 's/$/\r/' "$golden/$program.out" | head -c -1 >"$work/expected"
