@@ -24,8 +24,8 @@ struct PauseRow {
   // Each step waits until the screen ends with its first text, then types its second.
   std::vector<std::pair<std::string, std::string>> dialogue;
   bool pause_waits = false;
-  std::string line_for_the_pause = "";  // typed once the pause was seen waiting
-  std::string golden = "";              // the program whose golden output the whole screen must be, if any
+  std::string line_for_the_pause{};  // typed once the pause was seen waiting
+  std::string golden{};              // the program whose golden output the whole screen must be, if any
 };
 
 // The whole of a golden session's output: the screen before the pause.

@@ -137,7 +137,8 @@ void limit(int resource, long bytes) {
   // An environment of its own: only what finds the emulator, and the
   // emulator's stack size set below.
   if (options.own_environment) {
-    const std::string path_variable = ::getenv("PATH") != nullptr ? ::getenv("PATH") : "/usr/bin:/bin";
+    const char* const path = ::getenv("PATH");
+    const std::string path_variable = path != nullptr ? path : "/usr/bin:/bin";
     ::clearenv();
     ::setenv("PATH", path_variable.c_str(), 1);
   }
