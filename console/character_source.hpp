@@ -21,7 +21,8 @@ class CharacterSource {
   // The next character as 0..255, or kEndOfInput. Waits where nothing has
   // arrived yet. The end of input is remembered, as C's streams remember it:
   // once a console's end-of-input key was pressed, or a file or pipe ended,
-  // every later call gives kEndOfInput at once instead of waiting again.
+  // every later call gives kEndOfInput at once instead of waiting again. A
+  // read that fails ends the input the same way, and is remembered apart.
   int take() {
     if (next_ != end_) return static_cast<unsigned char>(*next_++);
     return refill_and_take();
@@ -39,6 +40,17 @@ class CharacterSource {
   // input, which is remembered as take() remembers it.
   bool wait_for_more() { return next_ != end_ || refill(); }
 
+  // Whether a read of the descriptor failed (not the end of input).
+  bool read_failed() const { return read_failed_; }
+
+  // For whoever reads the file next, as C's streams leave it at exit: where
+  // the descriptor is a seekable file, moves its offset back over what was
+  // read ahead into the block and not taken, and over the given number of
+  // characters taken just before those, which the reader counts as unread
+  // (characters it held back). A pipe or a terminal cannot go back and is
+  // left alone; a seek that fails changes nothing.
+  void leave_unread_in_file(std::size_t also_unread);
+
  private:
   bool refill();
   int refill_and_take();
@@ -46,7 +58,9 @@ class CharacterSource {
   // One pipe buffer on Linux: a full pipe is taken in one read.
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
-  int file_descriptor_;  // -1 for a text in memory, and once the input has ended
+  int file_descriptor_;  // -1 for a text in memory
+  bool ended_ = false;   // the end of input, or a failed read, has been met
+  bool read_failed_ = false;
   const char* next_;
   const char* end_;
   char block_[kBlockSize];

@@ -28,9 +28,12 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Delivers what is pending and gives the exit status: 0, or 1 with one line
-  // "<program_name>: Fehler beim Schreiben der Ausgabe." on standard error when
-  // the output could not be written.
+  // Delivers what is pending, leaves a seekable input just past the last
+  // character the dialogue took, and gives the exit status: 0, or 1 when the
+  // input could not be read or the output could not be written, with one
+  // line for each on standard error, the input's first:
+  // "<program_name>: Fehler beim Lesen der Eingabe." and
+  // "<program_name>: Fehler beim Schreiben der Ausgabe.".
   int finish(std::string_view program_name);
 
  private:

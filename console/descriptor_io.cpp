@@ -39,13 +39,13 @@ bool wait_until_ready(int file_descriptor, Direction direction) {
 
 }  // namespace
 
-std::size_t read_some(int file_descriptor, char* buffer, std::size_t size) {
+ReadResult read_some(int file_descriptor, char* buffer, std::size_t size) {
   for (;;) {
     const auto count = ::read(file_descriptor, buffer, size);
-    if (count >= 0) return static_cast<std::size_t>(count);
+    if (count >= 0) return {.count = static_cast<std::size_t>(count)};
     if (errno == EINTR) continue;
     if (would_block(errno) && wait_until_ready(file_descriptor, Direction::kReading)) continue;
-    return 0;
+    return {.failed = true};
   }
 }
 

@@ -9,10 +9,15 @@
 
 namespace console {
 
+// What a read gave: count bytes, none at the end of input, or none because
+// the descriptor cannot be read (closed, a directory, an I/O error).
+struct ReadResult {
+  std::size_t count = 0;
+  bool failed = false;
+};
+
 // Reads up to size bytes into buffer, waiting until at least one has arrived.
-// Returns how many were read, or 0 at the end of input; an unreadable
-// descriptor ends the input too.
-std::size_t read_some(int file_descriptor, char* buffer, std::size_t size);
+ReadResult read_some(int file_descriptor, char* buffer, std::size_t size);
 
 // Writes all count bytes, waiting where the reader is behind. Returns false
 // when the descriptor cannot be written (broken pipe, full disk, file-size

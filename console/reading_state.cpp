@@ -22,6 +22,7 @@ int ReadingState::take_held_back() {
   const int c = static_cast<unsigned char>(held_back_[0]);
   --held_back_count_;
   for (int i = 0; i < held_back_count_; ++i) held_back_[i] = held_back_[i + 1];
+  if (held_back_count_ == 0) held_back_passed_ = false;
   return c;
 }
 
@@ -198,7 +199,8 @@ bool ReadingState::read_character(char& target) {
 
 void ReadingState::closing_pause() {
   output_.flush();
-  if (!output_.failed()) input_.take();
+  if (output_.failed()) return;
+  if (input_.take() != kEnd && held_back_count_ > 0) held_back_passed_ = true;
 }
 
 }  // namespace console

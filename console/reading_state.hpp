@@ -12,6 +12,7 @@
 // the dialogue runs to its end without waiting. Each read returns whether it
 // stored a value.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -45,6 +46,10 @@ class ReadingState {
   bool at_end() const { return at_end_; }
   // The held-back characters in the order they will be taken.
   std::string_view held_back() const { return {held_back_, static_cast<std::size_t>(held_back_count_)}; }
+  // How many of them the input still has just before its unread part, as a
+  // pushed-back character counts as unread in C's streams: all, unless the
+  // closing pause took a character past them.
+  std::size_t unread_held_back() const { return held_back_passed_ ? 0 : held_back().size(); }
 
  private:
   // The next character: the first held-back one, or the next of the input.
@@ -81,6 +86,7 @@ class ReadingState {
   bool at_end_ = false;
   char held_back_[kHeldBackCapacity] = {};  // the next character to take is the first
   int held_back_count_ = 0;
+  bool held_back_passed_ = false;  // the closing pause took a character after them
 };
 
 }  // namespace console

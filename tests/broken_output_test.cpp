@@ -1,6 +1,8 @@
 // Output that is gone for good ends the run: at the first failed write a
 // program reads no more input, even endless input, and ends with status 1 and
-// one line on standard error. And no program needs a large stack.
+// one line on standard error. Input that cannot be read ends the input as its
+// end does, and is reported the same way when the dialogue is over. And no
+// program needs a large stack.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,64 @@ TEST(BrokenOutput, SilentOpenInputDoesNotHoldAFailedRun) {
       options.input_stays_open = true;
       expect_end_at_the_failed_write(program, options);
     }
+  }
+}
+
+using testing_support::InputSource;
+
+struct BrokenInput {
+  const char* name;
+  InputSource source;
+};
+const BrokenInput kBrokenInputs[] = {
+    {.name = "a directory", .source = InputSource::kDirectory},
+    {.name = "closed", .source = InputSource::kClosed},
+};
+
+std::string read_error_line(const Program& program) {
+  return std::string(program.name) + ": Fehler beim Lesen der Eingabe.\n";
+}
+
+// Under an emulator, a closed standard input is the first descriptor that
+// the emulator opens for itself.
+bool can_close_the_input() { return !testing_support::programs_run_in_an_emulator(); }
+
+TEST(BrokenInput, AReadErrorEndsTheInputAndIsReportedAtTheEnd) {
+  for (const Program& program : testing_support::kAllPrograms) {
+    // The end of input is no error.
+    const RunResult at_end = testing_support::run_program(program.path, "");
+    testing_support::expect_dialogue(at_end, at_end.output);
+    for (const BrokenInput& input : kBrokenInputs) {
+      if (input.source == InputSource::kClosed && !can_close_the_input()) continue;
+      SCOPED_TRACE(::testing::Message() << program.name << ", standard input " << input.name);
+      RunOptions options;
+      options.source = input.source;
+      const RunResult run = testing_support::run_program(program.path, options);
+      EXPECT_FALSE(run.timed_out);
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.error_output, read_error_line(program));
+      EXPECT_EQ(run.output, at_end.output) << "the dialogue is not the one that the end of input gives";
+    }
+  }
+}
+
+// Both fail: the input at the first read, the output at the end, one byte
+// short of the whole dialogue. The input's line comes first.
+TEST(BrokenInput, AFailedOutputAsWellGivesBothLines) {
+  for (const Program& program : testing_support::kAllPrograms) {
+    SCOPED_TRACE(program.name);
+    const std::string at_end = testing_support::run_program(program.path, "").output;
+    RunOptions options;
+    options.source = InputSource::kDirectory;
+    options.target = OutputTarget::kRegularFile;
+    options.file_size_limit = static_cast<long>(at_end.size()) - 1;
+    const RunResult run = testing_support::run_program(program.path, options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.error_output,
+              read_error_line(program) + std::string(program.name) + ": Fehler beim Schreiben der Ausgabe.\n");
+    EXPECT_EQ(run.output, at_end.substr(0, at_end.size() - 1));
   }
 }
 

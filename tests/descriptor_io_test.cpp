@@ -118,15 +118,16 @@ TEST(DescriptorIo, AnInterruptedReadWaitsOnForItsInput) {
   });
   ::close(ends[1]);
   char block[16];
-  std::size_t count = 0;
+  console::ReadResult read;
   {
     const InterruptingSignals signals;
-    count = console::read_some(ends[0], block, sizeof block);
+    read = console::read_some(ends[0], block, sizeof block);
   }
   ::close(ends[0]);
   EXPECT_EQ(exit_status_of(writer), 0);
   EXPECT_GT(signals_caught, 0) << "no signal arrived while the read waited";
-  EXPECT_EQ(std::string(block, count), "42\n");
+  EXPECT_FALSE(read.failed);
+  EXPECT_EQ(std::string(block, read.count), "42\n");
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ struct Child {
   int peak_from_child = -1;  // the peak probe's figure
   int output_file = -1;      // standard output, when a regular file
   int silent_input = -1;     // standard input, sent in full and kept open
+  int input_file = -1;       // standard input, when a regular file: shares the program's offset
 };
 
 void limit(int resource, long bytes) {
@@ -109,10 +110,10 @@ void limit(int resource, long bytes) {
 
 // In the forked child: sets up the descriptors and limits, then starts the program.
 [[noreturn]] void become_program(const std::string& path, const RunOptions& options, Pipe input, Pipe output,
-                                 Pipe errors, Pipe peak, int output_file) {
+                                 Pipe errors, Pipe peak, const Child& files) {
+  const int output_file = files.output_file;
   // Its own process group, so that a timeout ends the probe and the program.
   ::setpgid(0, 0);
-  ::dup2(input.read, 0);
   ::dup2(errors.write, 2);
   ::dup2(peak.write, 3);
   if (options.target == OutputTarget::kPipe || options.target == OutputTarget::kReaderGoneAway ||
@@ -127,8 +128,19 @@ void limit(int resource, long bytes) {
   } else {
     ::dup2(output_file, 1);
   }
+  if (options.source == InputSource::kPipe) {
+    ::dup2(input.read, 0);
+  } else if (options.source == InputSource::kRegularFile) {
+    ::dup2(files.input_file, 0);
+  } else if (options.source == InputSource::kDirectory) {
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
+    ::dup2(directory, 0);
+    ::close(directory);
+  } else {
+    ::close(0);
+  }
   for (int fd : {input.read, input.write, output.read, output.write, errors.read, errors.write, peak.read, peak.write,
-                 output_file}) {
+                 output_file, files.input_file}) {
     if (fd > 3) ::close(fd);
   }
   if (options.nonblocking_input) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
@@ -186,9 +198,18 @@ Child start_program(const std::string& path, const RunOptions& options) {
     check(child.output_file >= 0, "mkstemp");
     ::unlink(name);
   }
+  if (options.source == InputSource::kRegularFile) {
+    char name[] = "/tmp/program-input-XXXXXX";
+    child.input_file = ::mkstemp(name);
+    check(child.input_file >= 0, "mkstemp");
+    ::unlink(name);
+    for (const std::string& piece : options.input_pieces)
+      check(::write(child.input_file, piece.data(), piece.size()) == static_cast<ssize_t>(piece.size()), "input file");
+    check(::lseek(child.input_file, 0, SEEK_SET) == 0, "input file");
+  }
   child.pid = ::fork();
   check(child.pid >= 0, "fork");
-  if (child.pid == 0) become_program(path, options, input, output, errors, peak, child.output_file);
+  if (child.pid == 0) become_program(path, options, input, output, errors, peak, child);
   for (int fd : {input.read, output.write, errors.write, peak.write}) ::close(fd);
   // The test process must survive a program that stops reading early.
   ::signal(SIGPIPE, SIG_IGN);
@@ -266,7 +287,8 @@ bool read_from(int& fd, bool is_output, const RunOptions& options, RunResult& re
 // outputs, or the timeout has passed.
 void pump(Child& child, const RunOptions& options, RunResult& result) {
   InputPieces input(options);
-  if (input.done()) finish_input(child, options, result);
+  // Input that is not a pipe has nothing to send through it.
+  if (input.done() || options.source != InputSource::kPipe) finish_input(child, options, result);
   if (child.to_child >= 0) ::fcntl(child.to_child, F_SETFL, O_NONBLOCK);
   const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeout_ms);
   auto next_piece_at = Clock::now();
@@ -321,6 +343,12 @@ void collect(Child& child, RunResult& result) {
   char peak[32] = {};
   if (::read(child.peak_from_child, peak, sizeof peak - 1) > 0) result.peak_resident_kib = std::atol(peak);
   ::close(child.peak_from_child);
+  if (child.input_file >= 0) {
+    char block[65536];
+    for (ssize_t count = 0; (count = ::read(child.input_file, block, sizeof block)) > 0;)
+      result.rest_of_input_file.append(block, static_cast<std::size_t>(count));
+    ::close(child.input_file);
+  }
   if (child.output_file >= 0) {
     char block[65536];
     ssize_t count = 0;

@@ -21,6 +21,13 @@ enum class OutputTarget {
   kTerminal,        // a pseudo-terminal that passes the bytes unchanged, read like a pipe
 };
 
+enum class InputSource {
+  kPipe,         // the input pieces through a pipe
+  kRegularFile,  // the input pieces in a file, read on after the run as a later reader would
+  kDirectory,    // a directory, which cannot be read
+  kClosed,       // file descriptor 0 not open
+};
+
 struct RunResult {
   std::string output;
   std::string error_output;
@@ -29,6 +36,9 @@ struct RunResult {
   bool timed_out = false;
   long peak_resident_kib = 0;    // of the program alone, plus a small constant
   bool input_delivered = false;  // every piece of input was written before the program closed its end
+  // With InputSource::kRegularFile: what a later reader of the file gets,
+  // from where the program left its offset to the end.
+  std::string rest_of_input_file;
 };
 
 constexpr int kDefaultRunTimeoutMs = 10000;
@@ -37,6 +47,7 @@ constexpr int kDefaultRunTimeoutMs = 10000;
 // behind, input that has not arrived yet); nothing is timed by them.
 struct RunOptions {
   OutputTarget target = OutputTarget::kPipe;
+  InputSource source = InputSource::kPipe;
   int timeout_ms = kDefaultRunTimeoutMs;
   // Standard input, sent piece by piece with a pause before each piece after
   // the first, then the end of input.

@@ -164,4 +164,37 @@ TEST(SharedDescriptors, FileSizeLimitMakesAFailedWriteNotASignal) {
   }
 }
 
+// Standard input a file that the program shares with whoever reads it next,
+// as in (program; cat) < file: the program leaves its offset just past the
+// last character that the dialogue took, and a held-back character counts
+// as not taken, unless the closing pause took one after it.
+TEST(SharedDescriptors, SeekableInputIsLeftWhereTheDialogueStopped) {
+  const struct {
+    const char* name;
+    const char* program;
+    std::string input;
+    std::string rest;
+  } cases[] = {
+      {"the closing pause takes the line end", "orderprice", "10\n2\n\nthe rest\n", "the rest\n"},
+      {"the closing pause takes the line end", "premium", "99.99\n4\n\nthe rest\n", "the rest\n"},
+      {"the answer is the last character taken", "calculator", "+\n1\n2\nn\nthe rest\n", "\nthe rest\n"},
+      // The x that failed the category is held back; the pause took the line
+      // end after it.
+      {"the pause took a character past the held-back one", "orderprice", "10\nx\nthe rest\n", "the rest\n"},
+      // The dangling exponent is given back, and the input ends after it.
+      {"held-back characters at the end of the file", "calculator", "+\n1\n2e+", "e+"},
+      {"a held-back character before the end of input", "premium", "99.99\n4x", "x"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(::testing::Message() << test.program << ": " << test.name);
+    const std::string program = testing_support::program_named(test.program).path;
+    RunOptions options;
+    options.source = testing_support::InputSource::kRegularFile;
+    options.input_pieces = {test.input};
+    const RunResult run = run_program(program, options);
+    testing_support::expect_dialogue(run, ordinary_output(program, options.input_pieces));
+    EXPECT_EQ(run.rest_of_input_file, test.rest);
+  }
+}
+
 }  // namespace
