@@ -43,8 +43,10 @@ const testing_support::Session kSessions[] = {
     {"multiplication", "*\n1.5\n-4\nn\n", computed("-6.000000")},
     {"negative zero", "*\n0\n-5\nn\n", computed("-0.000000")},
     {"division", "/\n1\n3\nn\n", computed("0.333333")},
+    // As the manual says: Infinity, or -Infinity where just one number is negative.
     {"division by zero", "/\n1\n0\nn\n", computed("Infinity")},
     {"negative division by zero", "/\n-1\n0\nn\n", computed("-Infinity")},
+    {"division by negative zero", "/\n1\n-0\nn\n", computed("-Infinity")},
     {"0 divided by 0 is the processor's NaN", "/\n0\n0\nn\n", computed(testing_support::nan_of_zero_divided_by_zero())},
     {"overflow", "*\n1e308\n10\nn\n", computed("Infinity")},
     {"power", "p\n2\n10\nn\n", computed("1024.000000")},
@@ -73,6 +75,9 @@ const testing_support::Session kSessions[] = {
      computed("3.000000") + kMenu + kRejection + kQuestion},
     {"Y ends", "x\nY\n", kMenu + kRejection + kQuestion},
     {"a character above 127 ends", "x\n\xea\n", kMenu + kRejection + kQuestion},
+    // 0xff is a character like any other, not the end of input.
+    {"0xff as the choice is rejected and the cycles go on", "\xff\nj\nx\nn\n",
+     kMenu + kRejection + kQuestion + kMenu + kRejection + kQuestion},
     {"a word as the choice", "add\n", kMenu + kRejection + kQuestion},
     {"choice and operands on one line", "+ 1 2\nn\n", computed("3.000000")},
     {"settings stay apart across cycles", "u\n255\nj\n+\n1\n2\nj\nu\n255\nj\nr\n7\n3\nn\n",
@@ -86,9 +91,12 @@ const testing_support::Session kSessions[] = {
     {"input ends right after the second operand", "+\n1\n2", computed("3.000000")},
     {"input ends right after the first operand", "+\n1", kMenu + kBoth},
     {"a letter as an operand", "/\nx\n2\nn\n", kMenu + kFirst},
-    {"a decimal comma", "+\n1,5\nn\n", kMenu + kBoth},
-    // As the manual says: 2,5 is 2, and the comma answers the question, though j follows.
+    // As the manual says: as the second number 2,5 is 2, and the comma answers
+    // the question, though j follows; as the first, the second read fails at
+    // the comma and there is no result.
     {"a decimal comma in the second operand", "+\n1\n2,5\nj\n", computed("3.000000")},
+    {"a decimal comma in the first operand", "+\n2,5\n3\nn\n", kMenu + kBoth},
+    {"a decimal comma in the first operand, all on one line", "+ 2,5 3\n", kMenu + kBoth},
     {"empty lines before an operand", "+\n\n\n1\n\n2\nn\n", computed("3.000000")},
     {"a letter as a remainder operand", "r\n7\nx\nn\n", kMenu + kBoth},
     {"input ends before the number to convert", "u\n", kMenu + kConversion},

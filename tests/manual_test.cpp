@@ -252,4 +252,26 @@ TEST(Manual, ExamplesAreWrittenWhereTheyAreRead) {
   EXPECT_EQ(testing_support::readme_sample(rewritten, "x"), example);
 }
 
+// "however long the number" holds for a file or a pipe: a terminal in its
+// canonical mode passes on at most 4,095 characters of a typed line, then
+// the line end.
+TEST(Manual, ATerminalCutsATypedLineAt4095Characters) {
+  constexpr std::size_t kCanonicalLineLength = 4095;
+  // 57 as a premium of 4,096 characters, whose 7 the terminal leaves out.
+  const std::string line = std::string(kCanonicalLineLength - 1, '0') + "57";
+  const std::string premium = testing_support::program_named("premium").path;
+  const std::string piped = testing_support::run_program(premium, line + "\n1\n\n").output;
+  EXPECT_NE(piped.find("Beitrag:\t   57.00 Euro"), std::string::npos) << piped;
+
+  testing_support::TerminalSession session(premium, testing_support::TerminalMode::kAsAUserHasIt);
+  ASSERT_TRUE(session.wait_for_screen_ending("Beitragshoehe ein:\t"));
+  session.type(line + "\n");
+  ASSERT_TRUE(session.wait_for_screen_ending("Jahre.\r\n\r\n"));
+  session.type("1\n");
+  ASSERT_TRUE(session.wait_for_screen_ending(" Euro"));
+  session.type("\n");
+  ASSERT_TRUE(session.wait_for_exit(5000));
+  EXPECT_NE(session.screen().find("Beitrag:\t    5.00 Euro"), std::string::npos) << session.screen();
+}
+
 }  // namespace
