@@ -37,13 +37,13 @@ class OutputChannel {
   // What a channel into memory has delivered so far.
   std::string_view delivered() const { return {memory_.data(), delivered_}; }
 
+  // Larger than any dialogue writes between two flush points.
+  static constexpr std::size_t kBufferSize = std::size_t{16} * 1024;
+
  private:
   // A write that does not fit, or one that a console takes at once.
   void write_through(std::string_view bytes);
   void deliver(const char* bytes, std::size_t count);
-
-  // Larger than any dialogue writes between two flush points.
-  static constexpr std::size_t kBufferSize = std::size_t{16} * 1024;
 
   int file_descriptor_;        // -1 when delivering into memory_
   std::span<char> memory_;     // empty when delivering to the file descriptor

@@ -101,6 +101,9 @@ const double kMinSubnormal = std::numeric_limits<double>::denorm_min();
 const double kMinNormal = std::numeric_limits<double>::min();
 const double kInfinity = std::numeric_limits<double>::infinity();
 
+// Zeros after the sixteen digits of 2^53 + 1 up to the window's last digit.
+constexpr int kZerosThatFillTheWindow = console::kMaxSignificantDigits - 16;
+
 const ConversionCase kCases[] = {
     {"0", 0.0},
     {"-0", -0.0},
@@ -138,6 +141,9 @@ const ConversionCase kCases[] = {
     {"1e0000000000000000000000000000000000000001", 10.0},
     {"1e1000000000000000000000000000000000000000", kInfinity},
     {"1e-1000000000000000000000000000000000000000", 0.0},
+    // Nineteen nines: beyond what an exponent can hold after one more digit.
+    {"1e9999999999999999999", kInfinity},
+    {"1e-9999999999999999999", 0.0},
     {"123456789012345678901234567890", 123456789012345678901234567890.0},
     // 2^53 + 1 is a tie between 2^53 and 2^53 + 2: to even, down.
     {"9007199254740993", 9007199254740992.0},
@@ -145,6 +151,11 @@ const ConversionCase kCases[] = {
     {"9007199254740993" + std::string(2000, '0') + "1e-2001", 9007199254740994.0},
     {"9007199254740993." + std::string(2000, '0') + "1", 9007199254740994.0},
     {"9007199254740993." + std::string(2000, '0'), 9007199254740992.0},
+    // The window full, a 1 dropped past it, then zeros after the point: the
+    // dropped digit still lifts the value above the tie.
+    {"9007199254740993" + std::string(kZerosThatFillTheWindow, '0') + "1.0e-" +
+         std::to_string(kZerosThatFillTheWindow + 1),
+     9007199254740994.0},
 };
 
 TEST(DecimalConversion, Cases) {

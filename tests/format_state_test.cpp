@@ -64,6 +64,16 @@ TEST(FormatState, ResultsAndConversionsKeepTheirLookAcrossEachOther) {
   EXPECT_EQ(written.all(), "0xff|3.000000|0xff|0x0|-0.000000|-2147483648");
 }
 
+// The precision in force is the money format's once it is set.
+TEST(FormatState, ResultsTakeThePrecisionInForce) {
+  Written written;
+  written.format.write_result(3);
+  written.format.write_text("|");
+  written.format.set_money_format();
+  written.format.write_result(3);
+  EXPECT_EQ(written.all(), "3.000000|3.00");
+}
+
 TEST(FormatState, WidthIsUsedUpByOneOutput) {
   Written written;
   written.format.set_money_format();

@@ -96,6 +96,14 @@ const ReadCase kCases[] = {
      .failed = true},
     {.input = "x\n", .reads = "w", .outcomes = {"fail"}, .held_back = "x", .unread = "\n", .failed = true},
     {.input = "+x\n", .reads = "w", .outcomes = {"fail"}, .held_back = "x", .unread = "\n", .failed = true},
+    // A byte of all ones is a character like any other, not the end of input.
+    {.input = "1\xff"
+              "1\n",
+     .reads = "ww",
+     .outcomes = {"1", "fail"},
+     .held_back = "\xff",
+     .unread = "1\n",
+     .failed = true},
     {.input = "12", .reads = "w", .outcomes = {"12"}},
     {.input = "12", .reads = "ww", .outcomes = {"12", "fail"}, .failed = true, .at_end = true},
     {.input = "-", .reads = "w", .outcomes = {"fail"}, .failed = true, .at_end = true},
@@ -133,6 +141,7 @@ const ReadCase kCases[] = {
     {.input = "nan\n", .reads = "d", .outcomes = {"fail"}, .held_back = "n", .unread = "an\n", .failed = true},
     {.input = "0x10\n", .reads = "d", .outcomes = {"0"}, .held_back = "x", .unread = "10\n"},
     {.input = "3.5", .reads = "d", .outcomes = {"3.5"}, .at_end = true},
+    {.input = "2e3", .reads = "d", .outcomes = {"2000"}, .at_end = true},
     {.input = "3.5", .reads = "dw", .outcomes = {"3.5", "fail"}, .failed = true, .at_end = true},
     {.input = "-", .reads = "d", .outcomes = {"fail"}, .held_back = "-", .failed = true, .at_end = true},
     {.input = "1e", .reads = "dc", .outcomes = {"1", "fail"}, .held_back = "e", .failed = true, .at_end = true},
