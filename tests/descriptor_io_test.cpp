@@ -1,10 +1,11 @@
 // The descriptor layer under signals: a handler installed without SA_RESTART
-// makes a blocked read or write come back early, with EINTR or with part of
-// its bytes. Every byte must still go through, in order, and a read must
-// still wait for its input.
+// makes a blocked read or write, or a wait in poll, come back early, with
+// EINTR or with part of its bytes. Every byte must still go through, in
+// order, and a read must still wait for its input.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -77,9 +78,15 @@ int exit_status_of(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(DescriptorIo, InterruptedWritesGoOnUntilEveryByteIsWritten) {
+// Sends the megabyte through the pipe with signals arriving all the while;
+// non-blocking, the writer waits for room in poll, which the signals
+// interrupt too.
+void expect_every_byte_through_the_signals(bool nonblocking) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
+  if (nonblocking) {
+    ASSERT_EQ(::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK), 0);
+  }
   const std::string sent = pattern(kBytes);
   // The reader takes a few KiB at a time with a pause, and exits with 0 when
   // it received exactly what was sent.
@@ -105,6 +112,10 @@ TEST(DescriptorIo, InterruptedWritesGoOnUntilEveryByteIsWritten) {
   EXPECT_GT(signals_caught, 0) << "no signal arrived during the transfer";
   EXPECT_EQ(exit_status_of(reader), 0) << "the bytes arrived incomplete, out of order or changed";
 }
+
+TEST(DescriptorIo, InterruptedWritesGoOnUntilEveryByteIsWritten) { expect_every_byte_through_the_signals(false); }
+
+TEST(DescriptorIo, InterruptedWaitsForRoomGoOnUntilEveryByteIsWritten) { expect_every_byte_through_the_signals(true); }
 
 TEST(DescriptorIo, AnInterruptedReadWaitsOnForItsInput) {
   int ends[2];
