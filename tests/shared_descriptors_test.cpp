@@ -143,23 +143,31 @@ TEST(SharedDescriptors, BothNonBlockingWithNumbersSplitAcrossPieces) {
 
 TEST(SharedDescriptors, FileSizeLimitMakesAFailedWriteNotASignal) {
   for (const TypedSession& session : typed_sessions()) {
-    for (long limit : {0L, 100L}) {
+    const std::string whole = ordinary_output(session.program, session.lines);
+    // At the first write, within the dialogue, and one byte short of the
+    // whole dialogue, so that only the end's last delivery fails.
+    for (const long limit : {0L, 100L, static_cast<long>(whole.size()) - 1}) {
       SCOPED_TRACE(::testing::Message() << session.name << ", limit " << limit << " bytes");
+      const bool fails_at_the_end = limit == static_cast<long>(whole.size()) - 1;
       RunOptions options;
       options.target = OutputTarget::kRegularFile;
       options.file_size_limit = limit;
       // Typed with pauses: a program that ended at the failed write, as it
       // must, has gone before the later lines arrive.
       options.input_pieces = session.lines;
-      options.pause_before_piece_ms = testing_support::allowing_for_an_emulator(kLongerThanAFailedRunMs);
-      options.timeout_ms = testing_support::allowing_for_an_emulator(testing_support::kDefaultRunTimeoutMs) +
-                           options.pause_before_piece_ms * static_cast<int>(session.lines.size());
+      if (!fails_at_the_end) {
+        options.pause_before_piece_ms = testing_support::allowing_for_an_emulator(kLongerThanAFailedRunMs);
+        options.timeout_ms = testing_support::allowing_for_an_emulator(testing_support::kDefaultRunTimeoutMs) +
+                             options.pause_before_piece_ms * static_cast<int>(session.lines.size());
+      }
       const RunResult run = run_program(session.program, options);
       EXPECT_EQ(run.signal, 0);
       EXPECT_EQ(run.exit_status, 1);
       EXPECT_EQ(run.error_output, std::string(session.name) + ": Fehler beim Schreiben der Ausgabe.\n");
-      EXPECT_FALSE(run.input_delivered) << "the dialogue read on after its output had failed";
-      EXPECT_EQ(run.output, ordinary_output(session.program, session.lines).substr(0, static_cast<std::size_t>(limit)));
+      if (!fails_at_the_end) {
+        EXPECT_FALSE(run.input_delivered) << "the dialogue read on after its output had failed";
+      }
+      EXPECT_EQ(run.output, whole.substr(0, static_cast<std::size_t>(limit)));
     }
   }
 }
