@@ -5,7 +5,8 @@
 #   project_reproducible no trace of the source folder in what is built
 #   project_hardening    at least what Debian's dpkg-buildflags gives with
 #                        hardening=+all on the architecture, and more where
-#                        the target takes it
+#                        the target takes it (PROGRAMS_FORTIFIED: with
+#                        _FORTIFY_SOURCE in optimised builds)
 # and how the programs are linked: PROGRAM_LINK_OPTIONS and PROGRAM_LINKAGE
 # (static-pie, static or pie), used by the programs and the benchmark's floor.
 
@@ -72,6 +73,7 @@ else()
   if(NOT SANITIZE AND NOT FUZZ)
     set(fortify "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
     target_compile_options(project_hardening INTERFACE "${fortify}")
+    set(PROGRAMS_FORTIFIED ON)
   endif()
   add_supported_flags(project_hardening link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 endif()

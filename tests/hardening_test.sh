@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Reads the built programs as a distribution's checker would: each must be a
 # position-independent executable (ELF type DYN), with a read-only relocation
-# segment bound at start-up (GNU_RELRO, BIND_NOW), a stack that cannot run
-# code, and functions of the console library that check a stack canary. What
-# the linkage must be follows from the build's intent and the target that
-# the file header names, never from what the configure found: meant static,
-# the programs are static PIEs (no interpreter) on x86-64, arm64 and 32-bit
-# x86, whose C libraries start one, with packed relative relocations (RELR) on
-# the two x86 targets, whose linker packs them; elsewhere, or meant dynamic,
-# they are dynamic PIEs. Every program is reported.
-#   hardening_test.sh <static|dynamic> <objdump for the target> <program>...
+# segment bound at start-up (GNU_RELRO, BIND_NOW) and a stack that cannot run
+# code. What the linkage must be follows from the build's intent and the
+# target that the file header names, never from what the configure found:
+# meant static, the programs are static PIEs (no interpreter) on x86-64,
+# arm64 and 32-bit x86, whose C libraries start one, with packed relative
+# relocations (RELR) on the two x86 targets, whose linker packs them;
+# elsewhere, or meant dynamic, they are dynamic PIEs. And each compiler flag
+# shows by what it alone adds: a stack canary in a function of the console
+# library that only -fstack-protector-strong protects, an end-branch
+# instruction at the start of the console library's functions on x86
+# (-fcf-protection), and, where the build is meant checked (optimised, and
+# its code has copies of a size known to the compiler), a call of a checked
+# function in one of the programs (_FORTIFY_SOURCE). Every program is
+# reported.
+#   hardening_test.sh <static|dynamic> <checked|unchecked> <objdump for the target> <program>...
 set -euo pipefail
 intent=$1
-objdump=$2
-shift 2
+checked=$2
+objdump=$3
+shift 3
 
 source "$(dirname "$0")/skip.sh" hardening
 require readelf binutils
@@ -21,6 +28,7 @@ require "$objdump" binutils
 tools_checked
 
 status=0
+programs_with_checked_calls=()
 for program in "$@"; do
   name=$(basename "$program")
   faults=()
@@ -48,20 +56,44 @@ for program in "$@"; do
   grep -Eq 'GNU_STACK.* RW  ' <<<"$segments" || faults+=("the stack is executable or missing")
   grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" ||
     faults+=("relocations are not bound at start-up (no BIND_NOW)")
-  # A call to __stack_chk_fail, whatever the target's call instruction and
-  # however its linker names the stub (__stack_chk_fail@plt on x86,
+  # Each function of the console library with its first instruction and the
+  # functions it calls, whatever the target's call instruction and however
+  # its linker names the stub (__stack_chk_fail@plt on x86,
   # 0000004b.plt_call.__stack_chk_fail@@GLIBC_2.17 on ppc64el).
-  canaries=$("$objdump" --disassemble --demangle --no-show-raw-insn "$program" |
-    awk '/^[0-9a-f]+ <console::/ { function_name = $0; sub(/^[0-9a-f]+ </, "", function_name); sub(/>:$/, "", function_name) }
-         /^[0-9a-f]+ </ && !/<console::/ { function_name = "" }
-         /^ +[0-9a-f]+:.*<[^>]*__stack_chk_fail[^>]*>/ && function_name != "" { print function_name }' | sort -u)
-  [ -n "$canaries" ] || faults+=("no function of the console library checks a stack canary")
+  listing=$("$objdump" --disassemble --demangle --no-show-raw-insn "$program" |
+    awk '/^[0-9a-f]+ </ { function_name = $0; sub(/^[0-9a-f]+ </, "", function_name); sub(/>:$/, "", function_name); first = 1; next }
+         /^ +[0-9a-f]+:/ && first { print "first\t" function_name "\t" $2; first = 0 }
+         /^ +[0-9a-f]+:.*<[^>]*>/ { target = $0; sub(/.*</, "", target); sub(/>.*/, "", target); print "calls\t" function_name "\t" target }')
+  # read_some and write_all keep nothing on the stack but a struct whose
+  # address is taken (the pollfd of their wait, inlined or not): only the
+  # strong stack protector gives them a canary.
+  canaries=$(awk -F '\t' '$1 == "calls" && $2 ~ /^console::/ && $3 ~ /__stack_chk_fail/ { print $2 }' <<<"$listing" | sort -u)
+  grep -Eq '^console::(read_some|write_all|\(anonymous namespace\)::wait_until_ready)\(' <<<"$canaries" ||
+    faults+=("no canary in read_some or write_all, which only -fstack-protector-strong protects")
+  branch_targets=
+  case $machine in
+    "Advanced Micro Devices X86-64") branch_targets=endbr64 ;;
+    "Intel 80386") branch_targets=endbr32 ;;
+  esac
+  if [ -n "$branch_targets" ]; then
+    awk -F '\t' -v want="$branch_targets" '$1 == "first" && $2 ~ /^console::/ && $3 == want { found = 1 } END { exit !found }' \
+      <<<"$listing" || faults+=("no function of the console library starts with $branch_targets (-fcf-protection)")
+  fi
+  # Checked calls of the project's own code, fast_float's compiled into it.
+  checked_calls=$(awk -F '\t' '$1 == "calls" && $2 ~ /^(console|fast_float)::/ && $3 ~ /^__[a-z0-9_]+_chk$/ && $3 !~ /stack_chk/ { print $3 }' <<<"$listing" | sort -u)
+  [ -z "$checked_calls" ] || programs_with_checked_calls+=("$name")
   if [ ${#faults[@]} -eq 0 ]; then
     echo "hardening: $name: $machine, $linkage$([ "$packed" = yes ] && echo ", RELR"), DYN, GNU_RELRO, BIND_NOW, stack not executable;" \
-      "canaries in $(wc -l <<<"$canaries") console functions:" $(tr '\n' ' ' <<<"$canaries")
+      "canaries in $(wc -l <<<"$canaries") console functions:" $(tr '\n' ' ' <<<"$canaries") \
+      "${branch_targets:+; console functions start with $branch_targets}" \
+      "${checked_calls:+; checked calls: }"$(tr '\n' ' ' <<<"$checked_calls")
   else
     for fault in "${faults[@]}"; do echo "hardening: $name: $fault"; done
     status=1
   fi
 done
+if [ "$checked" = checked ] && [ ${#programs_with_checked_calls[@]} -eq 0 ]; then
+  echo "hardening: no program calls a checked function (__memmove_chk and the like): _FORTIFY_SOURCE is not in force"
+  status=1
+fi
 exit "$status"
