@@ -75,8 +75,11 @@ const testing_support::Session kSessions[] = {
      computed("3.000000") + kMenu + kRejection + kQuestion},
     {"Y ends", "x\nY\n", kMenu + kRejection + kQuestion},
     {"a character above 127 ends", "x\n\xea\n", kMenu + kRejection + kQuestion},
-    // 0xff is a character like any other, not the end of input.
-    {"0xff as the choice is rejected and the cycles go on", "\xff\nj\nx\nn\n",
+    // 0xff is a character like any other, not the end of input, first in the
+    // input or after other characters.
+    {"0xff as the first choice is rejected and the cycles go on", "\xff\nj\nx\nn\n",
+     kMenu + kRejection + kQuestion + kMenu + kRejection + kQuestion},
+    {"0xff as a later choice is rejected", "x\nj\n\xff\nn\n",
      kMenu + kRejection + kQuestion + kMenu + kRejection + kQuestion},
     {"a word as the choice", "add\n", kMenu + kRejection + kQuestion},
     {"choice and operands on one line", "+ 1 2\nn\n", computed("3.000000")},
