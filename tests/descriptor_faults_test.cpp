@@ -21,8 +21,12 @@ constexpr int kCallsBeforeGivingUp = 100;
 
 }  // namespace
 
+// The names are the linker's: --wrap=write sends calls of write to
+// __wrap_write, and __real_write to write itself.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" ssize_t __real_write(int file_descriptor, const void* bytes, size_t count);
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" ssize_t __wrap_write(int file_descriptor, const void* bytes, size_t count) {
   if (zero_answers_left == 0) return __real_write(file_descriptor, bytes, count);
   ++calls;
