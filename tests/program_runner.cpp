@@ -114,6 +114,20 @@ void limit(int resource, long bytes) {
   const int output_file = files.output_file;
   // Its own process group, so that a timeout ends the probe and the program.
   ::setpgid(0, 0);
+  // Standard input first: the ends of the pipes may be 0 to 3 themselves
+  // in a process that has nothing else open, and the dups below would
+  // overwrite them.
+  if (options.source == InputSource::kPipe) {
+    ::dup2(input.read, 0);
+  } else if (options.source == InputSource::kRegularFile) {
+    ::dup2(files.input_file, 0);
+  } else if (options.source == InputSource::kDirectory) {
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
+    ::dup2(directory, 0);
+    ::close(directory);
+  } else {
+    ::close(0);
+  }
   ::dup2(errors.write, 2);
   ::dup2(peak.write, 3);
   if (options.target == OutputTarget::kPipe || options.target == OutputTarget::kReaderGoneAway ||
@@ -127,17 +141,6 @@ void limit(int resource, long bytes) {
     ::close(1);
   } else {
     ::dup2(output_file, 1);
-  }
-  if (options.source == InputSource::kPipe) {
-    ::dup2(input.read, 0);
-  } else if (options.source == InputSource::kRegularFile) {
-    ::dup2(files.input_file, 0);
-  } else if (options.source == InputSource::kDirectory) {
-    const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
-    ::dup2(directory, 0);
-    ::close(directory);
-  } else {
-    ::close(0);
   }
   for (int fd : {input.read, input.write, output.read, output.write, errors.read, errors.write, peak.read, peak.write,
                  output_file, files.input_file}) {
