@@ -79,8 +79,9 @@ for program in "$@"; do
     awk -F '\t' -v want="$branch_targets" '$1 == "first" && $2 ~ /^console::/ && $3 == want { found = 1 } END { exit !found }' \
       <<<"$listing" || faults+=("no function of the console library starts with $branch_targets (-fcf-protection)")
   fi
-  # Checked calls of the project's own code, fast_float's compiled into it.
-  checked_calls=$(awk -F '\t' '$1 == "calls" && $2 ~ /^(console|fast_float)::/ && $3 ~ /^__[a-z0-9_]+_chk$/ && $3 !~ /stack_chk/ { print $3 }' <<<"$listing" | sort -u)
+  # Checked calls of the project's own code, fast_float's compiled into it,
+  # by name or through a stub (__memmove_chk@plt).
+  checked_calls=$(awk -F '\t' '$1 == "calls" && $2 ~ /^(console|fast_float)::/ && $3 ~ /(^|[.])__[a-z0-9_]+_chk(@|$)/ && $3 !~ /stack_chk/ { print $3 }' <<<"$listing" | sort -u)
   [ -z "$checked_calls" ] || programs_with_checked_calls+=("$name")
   if [ ${#faults[@]} -eq 0 ]; then
     echo "hardening: $name: $machine, $linkage$([ "$packed" = yes ] && echo ", RELR"), DYN, GNU_RELRO, BIND_NOW, stack not executable;" \
