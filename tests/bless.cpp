@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -18,18 +17,14 @@
 
 namespace {
 
+using testing_support::file_contents;
 using testing_support::Lines;
-
-std::string contents_of(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 int changed_files = 0;
 
-// Writes text to path when it differs from what is there.
+// Writes text to path, which is there, when it differs from what it holds.
 bool write_if_changed(const std::string& path, const std::string& text) {
-  if (contents_of(path) == text) return true;
+  if (file_contents(path) == text) return true;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << text;
   if (!file.flush()) {
@@ -62,7 +57,7 @@ bool bless(const testing_support::Program& program, std::string& readme) {
   bool written = write_if_changed(std::string(GOLDEN_DIR) + "/" + name + ".out", run.output);
   for (const char* language : {"en", "de"}) {
     const std::string page = std::string(SOURCE_DIR) + "/man/" + language + "/" + name + ".1";
-    written = write_if_changed(page, testing_support::with_page_example(contents_of(page), example)) && written;
+    written = write_if_changed(page, testing_support::with_page_example(file_contents(page), example)) && written;
   }
   return written;
 }
@@ -77,7 +72,7 @@ int main() {
     return 1;
   }
   const std::string readme_path = std::string(SOURCE_DIR) + "/README.md";
-  std::string readme = contents_of(readme_path);
+  std::string readme = file_contents(readme_path);
   bool blessed = true;
   for (const testing_support::Program& program : testing_support::kAllPrograms)
     blessed = bless(program, readme) && blessed;

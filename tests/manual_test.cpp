@@ -12,10 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +25,8 @@ namespace {
 
 using testing_support::Lines;
 
-std::string contents_of(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  EXPECT_TRUE(file.is_open()) << path;
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+std::string contents_of(const std::string& source_file) {
+  return testing_support::file_contents(std::string(SOURCE_DIR) + "/" + source_file);
 }
 
 // The golden session typed at a terminal, as the manual shows it: the same
@@ -60,13 +55,11 @@ TEST(Manual, ExamplesShowTheScreenOfTheGoldenSessions) {
       Lines lines;
     };
     std::vector<Copy> copies = {
-        {"man/en/" + page, testing_support::page_example(contents_of(std::string(SOURCE_DIR) + "/man/en/" + page))},
-        {"man/de/" + page, testing_support::page_example(contents_of(std::string(SOURCE_DIR) + "/man/de/" + page))},
+        {"man/en/" + page, testing_support::page_example(contents_of("man/en/" + page))},
+        {"man/de/" + page, testing_support::page_example(contents_of("man/de/" + page))},
     };
     // Not every program needs a sample in the README; one that is there must be true.
-    if (Lines sample =
-            testing_support::readme_sample(contents_of(std::string(SOURCE_DIR) + "/README.md"), program.name);
-        !sample.empty())
+    if (Lines sample = testing_support::readme_sample(contents_of("README.md"), program.name); !sample.empty())
       copies.push_back({"README.md", sample});
     for (const auto& [where, lines] : copies) {
       SCOPED_TRACE(::testing::Message() << program.name << " in " << where);
@@ -94,7 +87,7 @@ std::vector<std::string> numbers_in(std::string_view text) {
 void expect_table_stated(const std::string& page, std::span<const pricing::DiscountRow> table,
                          const std::string& range_word) {
   SCOPED_TRACE(page);
-  const std::string text = contents_of(std::string(SOURCE_DIR) + "/" + page);
+  const std::string text = contents_of(page);
   const Lines lines = testing_support::lines_of(text);
   for (std::size_t category = 1; category <= table.size(); ++category) {
     const pricing::DiscountRow& row = table[category - 1];
@@ -184,7 +177,7 @@ TEST(Manual, StatesTheTermsOfThePrograms) {
   const std::string tax = std::to_string(std::lround(orderprice::kTaxRate * 100)) + " %";
   for (const char* where : {"man/en/orderprice.1", "man/de/orderprice.1", "README.md", "packaging/description"}) {
     SCOPED_TRACE(where);
-    const std::string text = contents_of(std::string(SOURCE_DIR) + "/" + where);
+    const std::string text = contents_of(where);
     EXPECT_NE(text.find(unit_price), std::string::npos) << "the unit price " << unit_price;
     EXPECT_NE(text.find(tax), std::string::npos) << "the tax rate " << tax;
   }

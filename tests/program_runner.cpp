@@ -371,14 +371,15 @@ RunResult run_program(const std::string& path, const RunOptions& options) {
   return result;
 }
 
+std::string file_contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  check(file.is_open(), "a file to read is not there");
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 GoldenSession golden_session(const std::string& program_name) {
-  const auto contents = [](const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    check(file.is_open(), "golden file");
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  };
   const std::string stem = std::string(GOLDEN_DIR) + "/" + program_name;
-  return {contents(stem + ".in"), contents(stem + ".out")};
+  return {file_contents(stem + ".in"), file_contents(stem + ".out")};
 }
 
 namespace {

@@ -127,6 +127,9 @@ struct GoldenSession {
 };
 GoldenSession golden_session(const std::string& program_name);
 
+// The bytes of a file; one that cannot be opened throws.
+std::string file_contents(const std::string& path);
+
 // How the programs write the NaN that an invalid operation gives on this
 // processor: its sign bit is the processor's choice, set on x86 and clear on
 // most others. Computed here, on the processor the programs run on.
