@@ -25,6 +25,8 @@ class Console {
   // A reader that has gone away or a file-size limit must not end the
   // program by a signal: either shows as a failed write.
   Console();
+  // The same on other descriptors, for tests.
+  Console(int input_descriptor, int output_descriptor, int error_descriptor);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -37,6 +39,7 @@ class Console {
   int finish(std::string_view program_name);
 
  private:
+  int error_descriptor_;
   // Declared, and so constructed, before in and out, which refer to them.
   CharacterSource source_;
   OutputChannel channel_;

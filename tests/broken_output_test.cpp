@@ -99,6 +99,23 @@ TEST(BrokenOutput, SilentOpenInputDoesNotHoldAFailedRun) {
   }
 }
 
+// Standard error a non-blocking pipe that its reader has let fill up: the
+// line that reports the failed output must wait for room, as every other
+// byte does, not be dropped at the first EAGAIN.
+TEST(BrokenOutput, TheErrorLineWaitsForRoomOnAFullNonBlockingStandardError) {
+  // Far longer than a run into a full disk takes to reach its error line, so
+  // that the line meets the full pipe.
+  constexpr int kErrorsReadAfterMs = 300;
+  for (const Program& program : testing_support::kAllPrograms) {
+    SCOPED_TRACE(program.name);
+    RunOptions options = into(kFullDisk);
+    options.input_pieces = {testing_support::golden_session(program.name).input};
+    options.full_error_pipe_read_after_ms = testing_support::allowing_for_an_emulator(kErrorsReadAfterMs);
+    options.timeout_ms += options.full_error_pipe_read_after_ms;
+    expect_end_at_the_failed_write(program, options);
+  }
+}
+
 using testing_support::InputSource;
 
 struct BrokenInput {

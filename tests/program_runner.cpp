@@ -97,11 +97,28 @@ struct Child {
   int to_child = -1;
   int from_child = -1;  // standard output, when a pipe
   int errors_from_child = -1;
-  int peak_from_child = -1;  // the peak probe's figure
-  int output_file = -1;      // standard output, when a regular file
-  int silent_input = -1;     // standard input, sent in full and kept open
-  int input_file = -1;       // standard input, when a regular file: shares the program's offset
+  int peak_from_child = -1;      // the peak probe's figure
+  int output_file = -1;          // standard output, when a regular file
+  int silent_input = -1;         // standard input, sent in full and kept open
+  int input_file = -1;           // standard input, when a regular file: shares the program's offset
+  std::size_t error_filler = 0;  // bytes that filled standard error before the start
 };
+
+// The filler of a full pipe, which the errors read begin with.
+constexpr char kFiller = '.';
+
+// Makes the pipe non-blocking, as its reader and writer share it, and fills
+// it; returns how many bytes that took.
+std::size_t fill(int pipe_write_end) {
+  check(::fcntl(pipe_write_end, F_SETFL, ::fcntl(pipe_write_end, F_GETFL) | O_NONBLOCK) == 0, "O_NONBLOCK");
+  constexpr std::size_t kPage = 4096;  // what a pipe takes at a time
+  const std::string block(kPage, kFiller);
+  std::size_t filled = 0;
+  for (ssize_t count = 0; (count = ::write(pipe_write_end, block.data(), block.size())) > 0;)
+    filled += static_cast<std::size_t>(count);
+  check(errno == EAGAIN, "filling a pipe");
+  return filled;
+}
 
 void limit(int resource, long bytes) {
   const rlimit value = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
@@ -195,6 +212,7 @@ Child start_program(const std::string& path, const RunOptions& options) {
     ::tcsetattr(output.write, TCSANOW, &settings);
   }
   Child child;
+  if (options.full_error_pipe_read_after_ms > 0) child.error_filler = fill(errors.write);
   if (options.target == OutputTarget::kRegularFile) {
     char name[] = "/tmp/program-output-XXXXXX";
     child.output_file = ::mkstemp(name);
@@ -296,6 +314,7 @@ void pump(Child& child, const RunOptions& options, RunResult& result) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeout_ms);
   auto next_piece_at = Clock::now();
   auto next_read_at = Clock::now();
+  const auto errors_read_at = Clock::now() + std::chrono::milliseconds(options.full_error_pipe_read_after_ms);
   while (child.from_child >= 0 || child.errors_from_child >= 0) {
     const auto now = Clock::now();
     if (now >= deadline) {
@@ -306,13 +325,15 @@ void pump(Child& child, const RunOptions& options, RunResult& result) {
     // Sleep in poll until the next pause ends, if one is due before the deadline.
     const bool sending = child.to_child >= 0 && now >= next_piece_at;
     const bool reading = child.from_child >= 0 && now >= next_read_at;
+    const bool reading_errors = child.errors_from_child >= 0 && now >= errors_read_at;
     auto wake_at = deadline;
     if (child.to_child >= 0 && !sending) wake_at = std::min(wake_at, next_piece_at);
     if (child.from_child >= 0 && !reading) wake_at = std::min(wake_at, next_read_at);
+    if (child.errors_from_child >= 0 && !reading_errors) wake_at = std::min(wake_at, errors_read_at);
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake_at - now);
     pollfd fds[3] = {{sending ? child.to_child : -1, POLLOUT, 0},
                      {reading ? child.from_child : -1, POLLIN, 0},
-                     {child.errors_from_child, POLLIN, 0}};
+                     {reading_errors ? child.errors_from_child : -1, POLLIN, 0}};
     if (::poll(fds, 3, static_cast<int>(wait.count())) < 0) {
       if (errno == EINTR) continue;
       return;
@@ -340,6 +361,9 @@ void collect(Child& child, RunResult& result) {
   for (int fd : {child.to_child, child.from_child, child.errors_from_child, child.silent_input}) {
     if (fd >= 0) ::close(fd);
   }
+  // The filler, whole, is left out; a filler cut short stays, and shows.
+  if (child.error_filler > 0 && result.error_output.starts_with(std::string(child.error_filler, kFiller)))
+    result.error_output.erase(0, child.error_filler);
   int status = 0;
   ::waitpid(child.pid, &status, 0);
   finish_status(status, result);

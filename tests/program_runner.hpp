@@ -74,6 +74,10 @@ struct RunOptions {
   // A reader that leaves, as head -c does: standard output is closed once at
   // least this many bytes were read from it; 0 reads to the end.
   std::size_t leave_after_bytes = 0;
+  // Standard error a non-blocking pipe that is full when the program
+  // starts, and not read until this pause has passed; 0 for an ordinary
+  // pipe, read as things arrive. What filled it is not part of error_output.
+  int full_error_pipe_read_after_ms = 0;
   // RLIMIT_STACK of the program in bytes, -1 to leave it.
   long stack_limit = -1;
   // An environment of PATH alone instead of the test's, whose size would
