@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_runner.hpp"
@@ -176,6 +177,23 @@ TEST(SharedDescriptors, FileSizeLimitMakesAFailedWriteNotASignal) {
 // as in (program; cat) < file: the program leaves its offset just past the
 // last character that the dialogue took, and a held-back character counts
 // as not taken, unless the closing pause took one after it.
+// Longer than the block that the programs read at a time (64 KiB): the
+// offset goes back from where the reads left it, not from the file's end.
+const std::string kMoreThanABlock(70'000, 'r');
+
+// A long text that differs is told by its length and the first byte that
+// differs, not written out whole.
+void expect_rest(const std::string& rest, const std::string& expected) {
+  constexpr std::size_t kShownWhole = 200;
+  if (std::max(rest.size(), expected.size()) <= kShownWhole) {
+    EXPECT_EQ(rest, expected);
+    return;
+  }
+  const auto differs = std::mismatch(rest.begin(), rest.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(rest == expected) << rest.size() << " bytes left instead of " << expected.size()
+                                << ", the first difference at byte " << (differs.first - rest.begin());
+}
+
 TEST(SharedDescriptors, SeekableInputIsLeftWhereTheDialogueStopped) {
   const struct {
     const char* name;
@@ -192,6 +210,9 @@ TEST(SharedDescriptors, SeekableInputIsLeftWhereTheDialogueStopped) {
       // The dangling exponent is given back, and the input ends after it.
       {"held-back characters at the end of the file", "calculator", "+\n1\n2e+", "e+"},
       {"a held-back character before the end of input", "premium", "99.99\n4x", "x"},
+      // The rejection goes to the closing pause, which takes the empty line.
+      {"the closing pause after a rejected category", "premium", "99.99\n9\n\nthe rest\n", "the rest\n"},
+      {"a file longer than a block", "orderprice", "10\n2\n\n" + kMoreThanABlock, kMoreThanABlock},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(::testing::Message() << test.program << ": " << test.name);
@@ -201,7 +222,30 @@ TEST(SharedDescriptors, SeekableInputIsLeftWhereTheDialogueStopped) {
     options.input_pieces = {test.input};
     const RunResult run = run_program(program, options);
     testing_support::expect_dialogue(run, ordinary_output(program, options.input_pieces));
-    EXPECT_EQ(run.rest_of_input_file, test.rest);
+    expect_rest(run.rest_of_input_file, test.rest);
+  }
+}
+
+// An output that fails does not change what a later reader of the input
+// gets: the dialogue stopped at the failed write, and the offset is left
+// just past the last character it took. Here the summary's delivery fails,
+// so the closing pause takes nothing, and the line end after the category
+// stays.
+TEST(SharedDescriptors, SeekableInputIsLeftWhereTheDialogueStoppedWhenTheOutputFailed) {
+  for (const auto& [program_name, input] :
+       {std::pair{"orderprice", "10\n2\nthe rest\n"}, std::pair{"premium", "99.99\n4\nthe rest\n"}}) {
+    SCOPED_TRACE(program_name);
+    const std::string program = testing_support::program_named(program_name).path;
+    const std::string whole = ordinary_output(program, {input});
+    RunOptions options;
+    options.source = testing_support::InputSource::kRegularFile;
+    options.input_pieces = {input};
+    options.target = OutputTarget::kRegularFile;
+    options.file_size_limit = static_cast<long>(whole.size()) - 1;
+    const RunResult run = run_program(program, options);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, whole.substr(0, whole.size() - 1));
+    EXPECT_EQ(run.rest_of_input_file, "\nthe rest\n");
   }
 }
 
