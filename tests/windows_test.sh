@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-compiles the programs for Windows with MinGW-w64, builds the zip with
 # cpack, unpacks it, and runs the golden session of each program from it under
-# Wine, typed with CR LF line ends. Each must write its golden dialogue with
-# every LF as CR LF. The zip must hold the programs of the build's list, the
+# Wine, typed with CR LF line ends, from a pipe and from a file. Each must
+# write its golden dialogue with every LF as CR LF. The zip must hold the programs of the build's list, the
 # README and the licence, and nothing else. With --wine-prefix it only makes
 # the build folder's Wine prefix, which the build does beside its compilers.
 #   tests/windows_test.sh [--wine-prefix] [build folder, default build-windows]
@@ -56,19 +56,34 @@ cmp -s "$unpacked/LICENSE" LICENSE && cmp -s "$unpacked/README.md" README.md ||
   { echo "windows: the zip's README or licence differs from the source's"; exit 1; }
 echo "windows: $zip ($(wc -c <"$windows/$zip") bytes): $listing"
 
+# Each program from a pipe, and from a file with more after the dialogue, as
+# in (program; cat) < file: on Windows the rest is not left for the next
+# reader, since text mode turns CR LF into one character and what was taken
+# no longer counts the file's bytes. That the rest is gone pins it.
 status=0
 for program in "${programs[@]}"; do
   sed 's/$/\r/' "$golden/$program.out" | head -c -1 >"$work/expected"
-  exit_status=0
-  sed 's/$/\r/' "$golden/$program.in" | wine "$unpacked/$program.exe" >"$work/actual" 2>"$work/errors" ||
-    exit_status=$?
-  if cmp -s "$work/expected" "$work/actual" && [ "$exit_status" -eq 0 ] && [ ! -s "$work/errors" ]; then
-    echo "windows: $program.exe from the zip: the golden dialogue, with CR LF"
-  else
-    echo "windows: $program.exe from the zip: status $exit_status, the dialogue or standard error differs"
-    cmp "$work/expected" "$work/actual" || true
-    cat "$work/errors"
-    status=1
-  fi
+  sed 's/$/\r/' "$golden/$program.in" >"$work/input"
+  for source in pipe file; do
+    exit_status=0
+    : >"$work/rest"
+    if [ "$source" = pipe ]; then
+      cat "$work/input" | wine "$unpacked/$program.exe" >"$work/actual" 2>"$work/errors" || exit_status=$?
+    else
+      printf 'the rest\r\n' | cat "$work/input" - >"$work/file"
+      { wine "$unpacked/$program.exe" >"$work/actual" 2>"$work/errors" || exit_status=$?; cat >"$work/rest"; } <"$work/file"
+    fi
+    if cmp -s "$work/expected" "$work/actual" && [ "$exit_status" -eq 0 ] && [ ! -s "$work/errors" ] &&
+      [ ! -s "$work/rest" ]; then
+      echo "windows: $program.exe from the zip, input from a $source: the golden dialogue, with CR LF"
+    else
+      echo "windows: $program.exe from the zip, input from a $source: status $exit_status, the dialogue," \
+        "standard error or the rest of the file differs"
+      cmp "$work/expected" "$work/actual" || true
+      cat "$work/errors"
+      [ ! -s "$work/rest" ] || { echo "windows: left for the next reader:"; od -c "$work/rest"; }
+      status=1
+    fi
+  done
 done
 exit "$status"
