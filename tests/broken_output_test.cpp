@@ -177,7 +177,7 @@ TEST(BrokenInput, AFailedOutputAsWellGivesBothLines) {
 TEST(SmallStack, GoldenSessionsRunWithSixteenKibOfStack) {
   constexpr long kStackBytes = 16L * 1024;
   for (const Program& program : testing_support::kAllPrograms) {
-    SCOPED_TRACE(program.name);
+    SCOPED_TRACE(::testing::Message() << program.name << "; " << testing_support::kStaleCopyHint);
     const testing_support::GoldenSession golden = testing_support::golden_session(program.name);
     RunOptions options;
     options.input_pieces = {golden.input};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "program_runner.hpp"
+#include "terminal_expectations.hpp"
 
 namespace {
 
@@ -110,16 +111,15 @@ TEST(Calculator, Sessions) { testing_support::expect_sessions(kProgram, kSession
 
 TEST(Calculator, MenuIsOnTheScreenBeforeTheChoice) {
   testing_support::TerminalSession session(kProgram);
-  ASSERT_TRUE(session.wait_for_screen_ending(kMenu));
+  ASSERT_TRUE(testing_support::screen_ends_with(session, kMenu));
   session.type("+\n");
-  ASSERT_TRUE(session.wait_for_screen_ending(kFirst));
+  ASSERT_TRUE(testing_support::screen_ends_with(session, kFirst));
   session.type("1\n");
-  ASSERT_TRUE(session.wait_for_screen_ending(kSecond));
+  ASSERT_TRUE(testing_support::screen_ends_with(session, kSecond));
   session.type("2\n");
-  ASSERT_TRUE(session.wait_for_screen_ending(kQuestion));
+  ASSERT_TRUE(testing_support::screen_ends_with(session, kQuestion));
   session.type("n\n");
-  ASSERT_TRUE(session.wait_for_exit(5000));
-  EXPECT_EQ(session.exit_status(), 0);
+  ASSERT_TRUE(testing_support::ends_normally(session));
   EXPECT_EQ(session.screen(), computed("3.000000") + kFarewell);
 }
 

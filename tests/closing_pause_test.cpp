@@ -6,41 +6,35 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "program_runner.hpp"
+#include "terminal_expectations.hpp"
 
 namespace {
 
-// Long enough to see that a program waits; a program that did not wait has
-// ended long before.
-constexpr int kWaitsForMs = 300;
 constexpr int kEndsWithinMs = 5000;
 
 struct PauseRow {
   const char* name;
   std::string path;
-  // Each step waits until the screen ends with its first text, then types its second.
-  std::vector<std::pair<std::string, std::string>> dialogue;
+  // Each typed once the program waits for input.
+  std::vector<std::string> lines;
   bool pause_waits = false;
   std::string line_for_the_pause{};  // typed once the pause was seen waiting
   std::string golden{};              // the program whose golden output the whole screen must be, if any
 };
 
-// The whole of a golden session's output: the screen before the pause.
-std::string golden_output(const char* program) { return testing_support::golden_session(program).output; }
-
 const PauseRow kRows[] = {
     {.name = "orderprice waits for one more line",
      .path = testing_support::program_named("orderprice").path,
-     .dialogue = {{"Taschenrechner ein:\t", "10\n"}, {"Geraete.\n\n", "2\n"}, {golden_output("orderprice"), ""}},
+     .lines = {"10\n", "2\n"},
      .pause_waits = true,
      .line_for_the_pause = "anything\n",
      .golden = "orderprice"},
     {.name = "premium waits for one more line",
      .path = testing_support::program_named("premium").path,
-     .dialogue = {{"Beitragshoehe ein:\t", "99.99\n"}, {"Jahre.\n\n", "4\n"}, {golden_output("premium"), ""}},
+     .lines = {"99.99\n", "4\n"},
      .pause_waits = true,
      .line_for_the_pause = "\n",
      .golden = "premium"},
@@ -48,29 +42,30 @@ const PauseRow kRows[] = {
     // reads fail, the category is rejected and the pause ends at once.
     {.name = "orderprice ends at the end-of-input key",
      .path = testing_support::program_named("orderprice").path,
-     .dialogue = {{"Taschenrechner ein:\t", "\x04"}}},
+     .lines = {"\x04"}},
     {.name = "premium ends at the end-of-input key",
      .path = testing_support::program_named("premium").path,
-     .dialogue = {{"Beitragshoehe ein:\t", "\x04"}}},
+     .lines = {"\x04"}},
     {.name = "after \"3 x\" the pause takes the x at once",
      .path = testing_support::program_named("orderprice").path,
-     .dialogue = {{"Taschenrechner ein:\t", "1\n"}, {"Geraete.\n\n", "3 x\n"}}},
+     .lines = {"1\n", "3 x\n"}},
 };
 
 void expect_closing_pause(const PauseRow& row) {
   testing_support::TerminalSession session(row.path);
-  for (const auto& [screen_ending, keys] : row.dialogue) {
-    ASSERT_TRUE(session.wait_for_screen_ending(screen_ending)) << "not on the screen: " << screen_ending;
-    session.type(keys);
+  for (const std::string& line : row.lines) {
+    ASSERT_TRUE(testing_support::waits_for_input(session)) << "before " << ::testing::PrintToString(line);
+    session.type(line);
   }
+  const std::string golden = row.golden.empty() ? "" : testing_support::golden_session(row.golden).output;
   if (row.pause_waits) {
-    EXPECT_TRUE(session.still_running_after(kWaitsForMs)) << "the pause did not wait";
+    ASSERT_TRUE(testing_support::waits_for_input(session)) << "the pause did not wait";
+    ASSERT_TRUE(testing_support::screen_ends_with(session, golden)) << testing_support::kStaleCopyHint;
     session.type(row.line_for_the_pause);
   }
-  ASSERT_TRUE(session.wait_for_exit(kEndsWithinMs)) << "the pause did not end";
-  EXPECT_EQ(session.exit_status(), 0);
-  if (!row.golden.empty()) {
-    EXPECT_EQ(session.screen(), testing_support::golden_session(row.golden).output);
+  ASSERT_TRUE(testing_support::ends_normally(session, kEndsWithinMs)) << "the pause did not end";
+  if (!golden.empty()) {
+    EXPECT_EQ(session.screen(), golden) << testing_support::kStaleCopyHint;
   }
 }
 

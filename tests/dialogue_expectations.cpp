@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "program_runner.hpp"
+#include "terminal_expectations.hpp"
 
 namespace testing_support {
 
@@ -30,6 +31,37 @@ void expect_sessions(const std::string& path, std::span<const Session> sessions,
     expected += after;
     expect_dialogue(run_program(path, session.input), expected);
   }
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+namespace {
+
+::testing::AssertionResult failure_showing(const TerminalSession& session, std::string_view what) {
+  return ::testing::AssertionFailure() << what << "; the screen: " << ::testing::PrintToString(session.screen());
+}
+
+}  // namespace
+
+::testing::AssertionResult waits_for_input(TerminalSession& session) {
+  if (session.wait_until_reading()) return ::testing::AssertionSuccess();
+  return failure_showing(session, "the program did not wait for input");
+}
+
+::testing::AssertionResult screen_ends_with(TerminalSession& session, std::string_view expected, int timeout_ms) {
+  if (session.wait_for_screen_ending(expected, timeout_ms)) return ::testing::AssertionSuccess();
+  return failure_showing(session, "after " + std::to_string(timeout_ms) + " ms the screen does not end with " +
+                                      ::testing::PrintToString(std::string(expected)));
+}
+
+::testing::AssertionResult ends_normally(TerminalSession& session, int timeout_ms) {
+  if (!session.wait_for_exit(timeout_ms))
+    return failure_showing(session, "still running after " + std::to_string(timeout_ms) + " ms");
+  if (session.exit_status() != 0)
+    return failure_showing(session, "ended with status " + std::to_string(session.exit_status()));
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace testing_support

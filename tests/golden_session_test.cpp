@@ -14,7 +14,7 @@ namespace {
 
 TEST(GoldenSessions, EachProgramWritesItsGoldenDialogue) {
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
-    SCOPED_TRACE(program.name);
+    SCOPED_TRACE(::testing::Message() << program.name << "; " << testing_support::kStaleCopyHint);
     const testing_support::GoldenSession golden = testing_support::golden_session(program.name);
     testing_support::expect_dialogue(testing_support::run_program(program.path, golden.input),
                                      testing_support::with_this_processors_nan(golden.output));

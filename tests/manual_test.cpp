@@ -20,6 +20,7 @@
 #include "orderprice/order_terms.hpp"
 #include "premium/premium_terms.hpp"
 #include "program_runner.hpp"
+#include "terminal_expectations.hpp"
 
 namespace {
 
@@ -52,19 +53,26 @@ TEST(Manual, ExamplesShowTheScreenOfTheGoldenSessions) {
     const std::string page = std::string(program.name) + ".1";
     struct Copy {
       std::string where;
+      bool marked;
       Lines lines;
     };
-    std::vector<Copy> copies = {
-        {"man/en/" + page, testing_support::page_example(contents_of("man/en/" + page))},
-        {"man/de/" + page, testing_support::page_example(contents_of("man/de/" + page))},
-    };
+    std::vector<Copy> copies;
+    for (const char* language : {"en", "de"}) {
+      const std::string where = std::string("man/") + language + "/" + page;
+      const std::string text = contents_of(where);
+      copies.push_back({where, testing_support::has_page_example(text), testing_support::page_example(text)});
+    }
     // Not every program needs a sample in the README; one that is there must be true.
-    if (Lines sample = testing_support::readme_sample(contents_of("README.md"), program.name); !sample.empty())
-      copies.push_back({"README.md", sample});
-    for (const auto& [where, lines] : copies) {
+    const std::string readme = contents_of("README.md");
+    if (testing_support::has_readme_sample(readme, program.name))
+      copies.push_back({"README.md", true, testing_support::readme_sample(readme, program.name)});
+    for (const auto& [where, marked, lines] : copies) {
       SCOPED_TRACE(::testing::Message() << program.name << " in " << where);
+      EXPECT_TRUE(marked) << "no marks between which bless writes the example: \""
+                          << testing_support::page_example_begins() << "\" and \"" << testing_support::kPageExampleEnds
+                          << "\"";
       EXPECT_EQ(testing_support::joined(with_this_processors_nan(lines)), testing_support::joined(example))
-          << "run bless to write the examples from the golden sessions";
+          << testing_support::kStaleCopyHint;
     }
   }
 }
@@ -159,8 +167,8 @@ TEST(Manual, ExamplesAsManShowsThem) {
       const std::string page = std::string(BUILT_MAN_DIR) + "/" + language + "/" + program.name + ".1";
       SCOPED_TRACE(page);
       const Lines shown = with_this_processors_nan(shown_example(page));
-      ASSERT_FALSE(shown.empty()) << "man shows no example";
-      EXPECT_EQ(testing_support::joined(shown), testing_support::joined(example));
+      ASSERT_FALSE(shown.empty()) << "man shows no example; " << testing_support::kStaleCopyHint;
+      EXPECT_EQ(testing_support::joined(shown), testing_support::joined(example)) << testing_support::kStaleCopyHint;
     }
   }
 }
@@ -193,6 +201,8 @@ TEST(Manual, ScreenOfATerminal) {
       {"0123456789012345:", {"0123456789", "012345:"}},
       {"0123456789\r\n", {"0123456789"}},
       {"ab  \r\n\r\n\r\n", {"ab"}},
+      // What follows a carriage return overwrites the line from its start.
+      {"abcdef\rXY\r\n", {"XYcdef"}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.bytes);
@@ -217,6 +227,10 @@ TEST(Manual, RepeatedRunsAreShortened) {
       {"an empty line ends a run",
        {"a", "b", "", "c", "d", "e", "a", "b", "", "c", "d", "e"},
        {"a", "b", "", "c", "d", "e", "a", "b", "", "c", "d", "e"}},
+      // Each copy is shortened by the one before it, not taken as overlapping it.
+      {"a periodic screen",
+       {"a", "b", "c", "d", "e", "a", "b", "c", "d", "e", "a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e", "a", "...", "e", "a", "...", "e"}},
       {"only the part shown before",
        {"a", "b", "c", "d", "e", "a", "b", "c", "d", "e", "f"},
        {"a", "b", "c", "d", "e", "a", "...", "e", "f"}},
@@ -227,44 +241,71 @@ TEST(Manual, RepeatedRunsAreShortened) {
   }
 }
 
-// bless writes an example back as the manual test reads it: escaped for
-// roff in a page, indented in the README, the text around it unchanged.
-TEST(Manual, ExamplesAreWrittenWhereTheyAreRead) {
+// bless writes an example back as the manual test reads it, between its
+// marks alone: escaped for roff in a page, indented in the README, whatever
+// stood between the marks (nothing, or an old copy), and the text around
+// them unchanged, an indented block just after them included.
+TEST(Manual, ExamplesAreWrittenBetweenTheirMarks) {
   const Lines example = {"", "-NaN. \\", ".", "'x"};
-  const std::string page =
-      ".TH X 1\n.SH EXAMPLE\nProse.\n.nf\n.in 0\n.ft CR\nold\n.ft\n.in\n.fi\n.SH \"SEE ALSO\"\n.nf\nkept\n.fi\n";
-  const std::string written = testing_support::with_page_example(page, example);
-  EXPECT_EQ(written,
-            ".TH X 1\n.SH EXAMPLE\nProse.\n.nf\n.in 0\n.ft CR\n\n\\-NaN. \\e\n\\&.\n\\&'x\n.ft\n.in\n.fi\n"
-            ".SH \"SEE ALSO\"\n.nf\nkept\n.fi\n");
-  EXPECT_EQ(testing_support::page_example(written), example);
+  const std::string begins = testing_support::page_example_begins() + "\n";
+  const std::string ends = std::string(testing_support::kPageExampleEnds) + "\n";
+  const std::string page_before = ".TH X 1\n.SH EXAMPLE\nProse.\n.nf\n.in 0\n.ft CR\n" + begins;
+  const std::string page_after = ends + ".ft\n.in\n.fi\n.SH \"SEE ALSO\"\n.nf\nkept\n.fi\n";
+  const std::string page_written = page_before + "\n\\-NaN. \\e\n\\&.\n\\&'x\n" + page_after;
+  for (const std::string& old : {std::string(), std::string("old\n\n"), std::string("\n\\-NaN. \\e\n")}) {
+    SCOPED_TRACE(::testing::PrintToString(old));
+    const std::string written = testing_support::with_page_example(page_before + old + page_after, example);
+    EXPECT_EQ(written, page_written);
+    EXPECT_EQ(testing_support::page_example(written), example);
+  }
+  const std::string unmarked = ".TH X 1\n.SH EXAMPLE\n.nf\nold\n.fi\n";
+  EXPECT_EQ(testing_support::with_page_example(unmarked, example), unmarked);
+  EXPECT_FALSE(testing_support::has_page_example(unmarked));
 
-  const std::string readme = "Text.\n\n    $ x\n    old\n\n    older\n\nProse.\n\n    $ y\n    other\n";
-  const std::string rewritten = testing_support::with_readme_sample(readme, "x", example);
-  EXPECT_EQ(rewritten, "Text.\n\n    $ x\n\n    -NaN. \\\n    .\n    'x\n\nProse.\n\n    $ y\n    other\n");
-  EXPECT_EQ(testing_support::readme_sample(rewritten, "x"), example);
+  const std::string readme_before = "Text.\n\n" + testing_support::readme_sample_begins("x") + "\n";
+  const std::string readme_after = testing_support::readme_sample_ends("x") + "\n\n    indented, not a sample\n\n" +
+                                   testing_support::readme_sample_begins("y") + "\n\n    $ y\n    other\n\n" +
+                                   testing_support::readme_sample_ends("y") + "\n";
+  const std::string readme_written = readme_before + "\n    $ x\n\n    -NaN. \\\n    .\n    'x\n\n" + readme_after;
+  for (const std::string& old : {std::string(), std::string("\n    $ x\n    old\n\n    older\n\n")}) {
+    SCOPED_TRACE(::testing::PrintToString(old));
+    const std::string written = testing_support::with_readme_sample(readme_before + old + readme_after, "x", example);
+    EXPECT_EQ(written, readme_written);
+    EXPECT_EQ(testing_support::readme_sample(written, "x"), example);
+  }
+  EXPECT_EQ(testing_support::readme_sample(readme_written, "y"), Lines{"other"});
+  EXPECT_EQ(testing_support::readme_sample(readme_before + readme_after, "x"), Lines{});
+  EXPECT_TRUE(testing_support::has_readme_sample(readme_before + readme_after, "x"));
+  EXPECT_FALSE(testing_support::has_readme_sample(readme_written, "z"));
 }
 
 // "however long the number" holds for a file or a pipe: a terminal in its
 // canonical mode passes on at most 4,095 characters of a typed line, then
-// the line end.
+// the line end. Typed there, a premium of 4,096 characters gives the dialogue
+// of its first 4,095 through a pipe.
 TEST(Manual, ATerminalCutsATypedLineAt4095Characters) {
   constexpr std::size_t kCanonicalLineLength = 4095;
   // 57 as a premium of 4,096 characters, whose 7 the terminal leaves out.
   const std::string line = std::string(kCanonicalLineLength - 1, '0') + "57";
+  const std::vector<std::string> rest = {"1\n", "\n"};
   const std::string premium = testing_support::program_named("premium").path;
-  const std::string piped = testing_support::run_program(premium, line + "\n1\n\n").output;
-  EXPECT_NE(piped.find("Beitrag:\t   57.00 Euro"), std::string::npos) << piped;
+  const auto piped = [&](const std::string& first_line) {
+    std::string input = first_line + "\n";
+    for (const std::string& typed : rest) input += typed;
+    return testing_support::run_program(premium, input).output;
+  };
+  const std::string cut = piped(line.substr(0, kCanonicalLineLength));
+  ASSERT_NE(piped(line), cut) << "the last character makes no difference: the test shows nothing";
 
-  testing_support::TerminalSession session(premium, testing_support::TerminalMode::kAsAUserHasIt);
-  ASSERT_TRUE(session.wait_for_screen_ending("Beitragshoehe ein:\t"));
+  testing_support::TerminalSession session(premium);
+  ASSERT_TRUE(testing_support::waits_for_input(session));
   session.type(line + "\n");
-  ASSERT_TRUE(session.wait_for_screen_ending("Jahre.\r\n\r\n"));
-  session.type("1\n");
-  ASSERT_TRUE(session.wait_for_screen_ending(" Euro"));
-  session.type("\n");
-  ASSERT_TRUE(session.wait_for_exit(5000));
-  EXPECT_NE(session.screen().find("Beitrag:\t    5.00 Euro"), std::string::npos) << session.screen();
+  for (const std::string& typed : rest) {
+    ASSERT_TRUE(testing_support::waits_for_input(session));
+    session.type(typed);
+  }
+  ASSERT_TRUE(testing_support::ends_normally(session));
+  EXPECT_EQ(session.screen(), cut);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -64,6 +65,18 @@ std::vector<std::string> emulator_words() {
   // words[0] is the file to run, the rest its argument vector.
   std::vector<char*> arguments;
   for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(words[i].data());
+  arguments.push_back(nullptr);
+  ::execvp(words[0].c_str(), arguments.data());
+  ::_exit(127);
+}
+
+// A program on a terminal, natively started as itself, so that its session
+// can watch its reads; under an emulator, the emulator running it.
+[[noreturn]] void exec_as_itself(const std::string& path) {
+  std::vector<std::string> words = emulator_words();
+  words.push_back(path);
+  std::vector<char*> arguments;
+  for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
   ::execvp(words[0].c_str(), arguments.data());
   ::_exit(127);
@@ -397,13 +410,16 @@ RunResult run_program(const std::string& path, const RunOptions& options) {
 
 std::string file_contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  check(file.is_open(), "a file to read is not there");
+  if (!file.is_open()) throw std::runtime_error("cannot read " + path);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::string golden_input(const std::string& program_name, const std::string& golden_dir) {
+  return file_contents(golden_dir + "/" + program_name + ".in");
+}
+
 GoldenSession golden_session(const std::string& program_name) {
-  const std::string stem = std::string(GOLDEN_DIR) + "/" + program_name;
-  return {file_contents(stem + ".in"), file_contents(stem + ".out")};
+  return {golden_input(program_name), file_contents(std::string(GOLDEN_DIR) + "/" + program_name + ".out")};
 }
 
 namespace {
@@ -482,7 +498,7 @@ TerminalSession::TerminalSession(const std::string& path, TerminalMode mode) {
     ::close(slave);
     ::close(null);
     ::close(master_);
-    exec_program(path);
+    exec_as_itself(path);
   }
 }
 
@@ -514,8 +530,50 @@ bool TerminalSession::wait_for_screen_ending(std::string_view expected, int time
 }
 
 void TerminalSession::type(std::string_view keys) {
+  reads_when_typed_ = reads_of_the_program().completed;
   check(::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()), "type");
 }
+
+// From the kernel's view of the process: the system call it is blocked in
+// (its number, then its arguments) and the count of its completed reads.
+// Neither can be read of an emulator, whose system calls are the host's.
+TerminalSession::Reads TerminalSession::reads_of_the_program() const {
+  Reads reads;
+  if (programs_run_in_an_emulator()) return reads;
+  std::ifstream call("/proc/" + std::to_string(pid_) + "/syscall");
+  std::ifstream counts("/proc/" + std::to_string(pid_) + "/io");
+  std::string number;
+  std::string descriptor;
+  if (!(call >> number) || !counts.is_open()) return reads;
+  reads.visible = true;
+  call >> descriptor;
+  reads.blocked_in_input = number == std::to_string(SYS_read) && descriptor == "0x0";
+  for (std::string field; counts >> field;) {
+    if (field == "syscr:") counts >> reads.completed;
+  }
+  return reads;
+}
+
+bool TerminalSession::wait_until_reading(int timeout_ms) {
+  // Where the reads cannot be seen: a program that has written nothing for
+  // this long waits for input, on a loaded machine or an emulator too.
+  constexpr int kQuietMs = 150;
+  if (!reads_of_the_program().visible) {
+    wait_until_quiet(allowing_for_an_emulator(kQuietMs));
+    return !has_ended();
+  }
+  constexpr int kLookEveryMs = 1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (has_ended()) return false;
+    const Reads reads = reads_of_the_program();
+    if (reads.blocked_in_input && reads.completed > reads_when_typed_) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    read_available(kLookEveryMs);
+  }
+}
+
+bool TerminalSession::has_ended() { return !still_running_after(0); }
 
 bool TerminalSession::wait_for_exit(int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -557,22 +615,22 @@ void TerminalSession::wait_until_quiet(int quiet_ms) {
   }
 }
 
-TypedScreen screen_of_golden_session(const Program& program) {
-  // Typing waits until the program has written nothing for this long: it
-  // then waits for input.
-  constexpr int kQuietMs = 150;
-  constexpr int kEndsWithinQuiets = 100;
-  const int quiet_ms = allowing_for_an_emulator(kQuietMs);
+TypedScreen screen_of_typed_session(const Program& program, const std::string& input) {
+  constexpr int kEndsWithinMs = 15000;
   TerminalSession session(program.path, TerminalMode::kAsAUserHasIt);
-  for (const std::string& line : lines_of(golden_session(program.name).input)) {
-    session.wait_until_quiet(quiet_ms);
+  for (const std::string& line : lines_of(input)) {
+    if (!session.wait_until_reading()) break;
     session.type(line + "\n");
   }
   TypedScreen typed;
-  typed.ended = session.wait_for_exit(kEndsWithinQuiets * quiet_ms);
+  typed.ended = session.wait_for_exit(allowing_for_an_emulator(kEndsWithinMs));
   typed.exit_status = session.exit_status();
   typed.lines = screen_lines(session.screen(), kExampleWidth);
   return typed;
+}
+
+TypedScreen screen_of_golden_session(const Program& program) {
+  return screen_of_typed_session(program, golden_input(program.name));
 }
 
 }  // namespace testing_support

@@ -130,8 +130,16 @@ struct GoldenSession {
   std::string output;
 };
 GoldenSession golden_session(const std::string& program_name);
+// The typed input alone, from the golden sessions' folder or another.
+std::string golden_input(const std::string& program_name, const std::string& golden_dir = GOLDEN_DIR);
 
-// The bytes of a file; one that cannot be opened throws.
+// What a test that compares a copy derived from the programs (the golden
+// output, a page's example, a README sample) says when the copy differs:
+// the command that rewrites the copies, as the README gives it.
+inline const std::string kStaleCopyHint =
+    "if the program is right and the copy stale, rewrite the copies with: " + std::string(kBlessCommand);
+
+// The bytes of a file; one that cannot be opened throws, naming it.
 std::string file_contents(const std::string& path);
 
 // How the programs write the NaN that an invalid operation gives on this
@@ -170,14 +178,26 @@ class TerminalSession {
   bool wait_for_exit(int timeout_ms);
   // Whether the program is still running after waiting the given time.
   bool still_running_after(int ms);
-  // Reads until the program has written nothing for quiet_ms: it then waits
-  // for input.
+  // Reads what the program writes until it waits for input: blocked in a
+  // read of its standard input, everything typed before taken. True then;
+  // false when it ended first or the timeout passed. Where the system does
+  // not show a program's reads (under an emulator), until it has written
+  // nothing for a while instead.
+  bool wait_until_reading(int timeout_ms = 5000);
+  // Reads until the program has written nothing for quiet_ms.
   void wait_until_quiet(int quiet_ms);
 
   const std::string& screen() const { return screen_; }
   int exit_status() const { return exit_status_; }
 
  private:
+  struct Reads {
+    bool visible = false;           // the system shows them
+    bool blocked_in_input = false;  // waiting in a read of standard input
+    long completed = -1;            // reads that have returned
+  };
+  Reads reads_of_the_program() const;
+  bool has_ended();
   void read_available(int timeout_ms);
   void drain();
 
@@ -185,6 +205,7 @@ class TerminalSession {
   int pid_ = -1;
   bool exited_ = false;
   int exit_status_ = -1;
+  long reads_when_typed_ = -1;  // the completed reads when keys were last typed
   std::string screen_;
 };
 
@@ -197,5 +218,7 @@ struct TypedScreen {
   int exit_status = -1;
 };
 TypedScreen screen_of_golden_session(const Program& program);
+// The same for any input, typed line by line.
+TypedScreen screen_of_typed_session(const Program& program, const std::string& input);
 
 }  // namespace testing_support

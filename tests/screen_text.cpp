@@ -12,8 +12,6 @@ namespace {
 constexpr std::size_t kTabStop = 8;
 constexpr std::string_view kReadmeIndent = "    ";
 
-bool is_request(const std::string& line) { return line.starts_with('.'); }
-
 // A line of a no-fill block as roff reads it back: "-" as \- (a hyphen, not
 // a minus), "\" as \e, and \& in front of a line that would start a request.
 std::string escaped(const std::string& line) {
@@ -54,35 +52,24 @@ struct Span {
   bool found = false;
 };
 
-// The example's lines in a page: inside the no-fill block of the section,
-// between the requests that open and close it.
-Span example_span(const Lines& page) {
-  bool in_section = false;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    if (page[i].starts_with(".SH")) in_section = page[i] == ".SH EXAMPLE" || page[i] == ".SH BEISPIEL";
-    if (!in_section || page[i] != ".nf") continue;
-    std::size_t end = i + 1;
-    while (end < page.size() && page[end] != ".fi") ++end;
-    std::size_t begin = i + 1;
-    while (begin < end && is_request(page[begin])) ++begin;
-    while (end > begin && is_request(page[end - 1])) --end;
-    return {begin, end, true};
-  }
-  return {};
+// The lines between two marks: [begin, end) after the line begin_mark and
+// before the first end_mark that follows it.
+Span between_marks(const Lines& text, std::string_view begin_mark, std::string_view end_mark) {
+  const auto begin = std::find(text.begin(), text.end(), begin_mark);
+  if (begin == text.end()) return {};
+  const auto end = std::find(begin + 1, text.end(), end_mark);
+  if (end == text.end()) return {};
+  return {static_cast<std::size_t>(begin - text.begin()) + 1, static_cast<std::size_t>(end - text.begin()), true};
 }
 
-// The sample's lines in the README: after the command, the indented lines
-// and the empty ones between them.
+Span example_span(const Lines& page) { return between_marks(page, page_example_begins(), kPageExampleEnds); }
+
 Span sample_span(const Lines& readme, std::string_view program) {
-  const std::string command = std::string(kReadmeIndent) + "$ " + std::string(program);
-  const auto line = std::find(readme.begin(), readme.end(), command);
-  if (line == readme.end()) return {};
-  const std::size_t begin = static_cast<std::size_t>(line - readme.begin()) + 1;
-  std::size_t end = begin;
-  for (std::size_t i = begin; i < readme.size() && (readme[i].empty() || readme[i].starts_with(kReadmeIndent)); ++i) {
-    if (!readme[i].empty()) end = i + 1;
-  }
-  return {begin, end, true};
+  return between_marks(readme, readme_sample_begins(program), readme_sample_ends(program));
+}
+
+std::string sample_command(std::string_view program) {
+  return std::string(kReadmeIndent) + "$ " + std::string(program);
 }
 
 std::string replaced(const Lines& text, Span span, const Lines& block) {
@@ -149,6 +136,8 @@ Lines shortened(const Lines& screen) {
   return shown;
 }
 
+bool has_page_example(std::string_view page) { return example_span(lines_of(page)).found; }
+
 Lines page_example(std::string_view page) {
   const Lines lines = lines_of(page);
   const Span span = example_span(lines);
@@ -166,11 +155,20 @@ std::string with_page_example(std::string_view page, const Lines& example) {
   return replaced(lines, span, block);
 }
 
+bool has_readme_sample(std::string_view readme, std::string_view program) {
+  return sample_span(lines_of(readme), program).found;
+}
+
 Lines readme_sample(std::string_view readme, std::string_view program) {
   const Lines lines = lines_of(readme);
   const Span span = sample_span(lines, program);
+  // An empty line, the command, the sample, an empty line: as bless writes it.
+  const std::string command = sample_command(program);
+  const bool as_written = span.end >= span.begin + 3 && lines[span.begin].empty() && lines[span.begin + 1] == command &&
+                          lines[span.end - 1].empty();
+  if (!as_written) return {};
   Lines sample;
-  for (std::size_t i = span.begin; i < span.end; ++i)
+  for (std::size_t i = span.begin + 2; i + 1 < span.end; ++i)
     sample.push_back(lines[i].substr(std::min(lines[i].size(), kReadmeIndent.size())));
   return sample;
 }
@@ -179,9 +177,22 @@ std::string with_readme_sample(std::string_view readme, std::string_view program
   const Lines lines = lines_of(readme);
   const Span span = sample_span(lines, program);
   if (!span.found) return std::string(readme);
-  Lines block;
+  Lines block = {"", sample_command(program)};
   for (const std::string& line : sample) block.push_back(line.empty() ? line : std::string(kReadmeIndent) + line);
+  block.emplace_back();
   return replaced(lines, span, block);
+}
+
+std::string page_example_begins() {
+  return ".\\\" bless: example of the golden session typed at a terminal, written by " + std::string(kBlessCommand);
+}
+
+std::string readme_sample_begins(std::string_view program) {
+  return "<!-- bless: sample of " + std::string(program) + ", written by " + std::string(kBlessCommand) + " -->";
+}
+
+std::string readme_sample_ends(std::string_view program) {
+  return "<!-- bless: end of sample of " + std::string(program) + " -->";
 }
 
 Lines lines_of(std::string_view text) {

@@ -13,6 +13,10 @@ namespace testing_support {
 
 using Lines = std::vector<std::string>;
 
+// The command that rewrites every copy derived from the programs, as the
+// README gives it; the marks around a copy name it.
+inline constexpr std::string_view kBlessCommand = "cmake --build build --target bless";
+
 // The width of the terminal that the examples show.
 inline constexpr std::size_t kExampleWidth = 80;
 
@@ -29,18 +33,28 @@ inline constexpr std::size_t kShortestShortenedRun = 5;
 inline constexpr std::string_view kLinesLeftOut = "...";
 Lines shortened(const Lines& screen);
 
-// The example of a man page: the lines of the no-fill block in its section
-// EXAMPLE or BEISPIEL, without the requests around them and with the escapes
-// that such a block needs undone. Empty when the page has none.
+// The example of a man page: the lines between two roff comments, which
+// show nothing, in its no-fill block, with the escapes that such a block
+// needs undone. Empty when the page has none.
+std::string page_example_begins();
+inline constexpr std::string_view kPageExampleEnds = ".\\\" bless: end of example";
+bool has_page_example(std::string_view page);
 Lines page_example(std::string_view page);
-// The page with the lines of that block replaced by example, escaped.
+// The page with the lines between the marks replaced by example, escaped;
+// unchanged without the marks.
 std::string with_page_example(std::string_view page, const Lines& example);
 
-// The README's sample session of a program: the indented block after the
-// line "    $ <program>", without its indentation and without the command.
-// Empty when the README has none.
+// The README's sample session of a program: between two HTML comments,
+// which do not show, an empty line, the command "    $ <program>", the
+// sample indented, an empty line. The sample without its indentation; empty
+// when the README has none.
 Lines readme_sample(std::string_view readme, std::string_view program);
-// The README with that block replaced by sample.
+// Whether the README has the marks of the program's sample.
+bool has_readme_sample(std::string_view readme, std::string_view program);
+std::string readme_sample_begins(std::string_view program);
+std::string readme_sample_ends(std::string_view program);
+// The README with the lines between the marks written anew from sample;
+// unchanged without the marks.
 std::string with_readme_sample(std::string_view readme, std::string_view program, const Lines& sample);
 
 // The lines of a text, each without its line end.

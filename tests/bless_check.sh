@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs bless on a git work tree and fails when that changed what is
+# committed of the copies it writes (README.md, man/, tests/golden/), a file
+# it wrote anew included, showing what changed: the copies derived from the
+# programs must be committed as the programs write them. CI runs it on the
+# checkout; the bless test on a scratch tree whose copies it made stale.
+#   tests/bless_check.sh <bless tool> <work tree>
+set -euo pipefail
+bless_tool=$1
+tree=$2
+"$bless_tool" "$tree"
+changed=$(git -C "$tree" status --porcelain -- README.md man tests/golden)
+if [ -n "$changed" ]; then
+  echo "$changed"
+  git -C "$tree" diff --stat -- README.md man tests/golden
+  echo "bless_check: the committed copies above are stale or missing; commit what bless wrote" \
+    "(cmake --build build --target bless)"
+  exit 1
+fi
