@@ -4,12 +4,21 @@
 # golden session, checking its exact output. Every man page, English under
 # man1/ and German under de/man1/, must render without a warning, fit 80
 # columns at MANWIDTH=80, hyphenate no word and break no quoted message of the
-# programs, and man must pick the page of the locale or of -L de. The
-# package's own files stay out of the install into a prefix. lintian --pedantic must find no error and no
-# warning in the package of a release build.
-#   package_test.sh <build directory> <folder of the golden sessions> <release|sanitized>
+# programs, and man must pick the page of the locale or of -L de; its title
+# line names the release month in its page's language and the project's
+# version, as the package and the changelog do. The copyright file is in
+# Debian's machine-readable format, with the licence as LICENSE has it and
+# fast_float's paragraphs exactly where its code is compiled in. The
+# package's own files stay out of the install into a prefix. lintian
+# --pedantic must report nothing in the package of a release build: no
+# error, warning, pedantic or experimental tag.
+#   package_test.sh <build directory> <source folder> <release|sanitized> <fast_float|standard>
+#     <version> <release date, YYYY-MM-DD>
 set -euo pipefail
 form=$3
+decimal_reader=$4
+version=$5
+release_date=$6
 
 source "$(dirname "$0")/skip.sh" package
 require man man-db
@@ -20,20 +29,47 @@ require localedef libc-bin
 require file file  # cpack's Debian generator tells the programs by it
 tools_checked
 build=$(cd "$1" && pwd)
-golden=$(cd "$2" && pwd)
+source_dir=$(cd "$2" && pwd)
+golden=$source_dir/tests/golden
 mapfile -t programs <"$build/programs"  # the build's list of programs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# lintian's report passes when it holds no tag: notes and its remark on root
+# are no tags. Asked first of reports whose verdict is known.
+lintian_passes() {  # the report on standard input
+  ! grep -Ev '^(N: |N:$|running with root privileges)' | grep -Eq '^[A-Z]: '
+}
+for report in "" "running with root privileges is not recommended!" $'N: a note\nN:'; do
+  lintian_passes <<<"$report" || { echo "package: the lintian verdict fails a report without tags: $report"; exit 1; }
+done
+for report in "E: konsolenrechner: an-error" "W: konsolenrechner: a-warning" "P: konsolenrechner: a-pedantic-tag" \
+  "I: konsolenrechner: an-info" "X: konsolenrechner: an-experimental-tag" $'N: a note\nW: konsolenrechner: a-warning'; do
+  ! lintian_passes <<<"$report" || { echo "package: the lintian verdict passes a report with a tag: $report"; exit 1; }
+done
+
+# The release month as each language writes it, by the C library's own names.
+mkdir -p "$work/locales"
+localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8"
+month_en=$(LC_ALL=C date -u -d "$release_date" '+%B %Y')
+month_de=$(LOCPATH="$work/locales" LC_ALL=de_DE.UTF-8 date -u -d "$release_date" '+%B %Y')
+[ "$month_de" != "$month_en" ] || { echo "package: the German locale gives no German month: $month_de"; exit 1; }
+
 check_session() {  # installed program, name of its golden session
   if ! "$1" <"$golden/$2.in" | cmp -s - "$golden/$2.out"; then
     echo "unexpected output of $1:"; "$1" <"$golden/$2.in" | cmp - "$golden/$2.out" || true
+    echo "if the program is right and tests/golden/$2.out stale, rewrite it with: cmake --build build --target bless"
     exit 1
   fi
 }
 
-check_page() {  # page file, the heading of its name section
+check_page() {  # page file, the heading of its name section, the release month in its language
   [ -f "$1" ] || { echo "missing man page $1"; exit 1; }
+  local title name
+  name=$(basename "$1" .1.gz)
+  title=$(gzip -dc "$1" | grep -m1 '^\.TH ')
+  [[ $title == ".TH ${name^^} 1 \"$3\" \"konsolenrechner $version\" "* ]] ||
+    { echo "man page $1 has the title line $title, not the release month \"$3\" and version $version"; exit 1; }
   local warnings rendered source line next message
   # Characters, not bytes, for the widths below.
   local LC_ALL=C.UTF-8
@@ -64,13 +100,54 @@ check_page() {  # page file, the heading of its name section
   done <<<"$rendered"
 }
 
+check_changelog() {  # the package's changelog, gzipped
+  local first last
+  first=$(gzip -dc "$1" | head -n 1)
+  last=$(gzip -dc "$1" | grep -m1 '^ -- ')
+  [ "$first" = "konsolenrechner ($version) unstable; urgency=medium" ] ||
+    { echo "package: the changelog starts \"$first\", not with version $version"; exit 1; }
+  [[ $last == *"  $(LC_ALL=C date -u -R -d "$release_date")" ]] ||
+    { echo "package: the changelog's trailer \"$last\" does not end with the release date $release_date"; exit 1; }
+}
+
+# Debian's machine-readable format: its Format line, each licence that a
+# Files paragraph names with a paragraph of its own and each such paragraph
+# named, no line of only spaces, the licence's text as LICENSE has it (an
+# empty line as " ."), and fast_float's paragraphs where its code is
+# compiled in, and only there.
+check_copyright() {  # the copyright file
+  local faults expected
+  [ "$(head -n 1 "$1")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    { echo "package: $1 does not start with the Format line of Debian's copyright format"; exit 1; }
+  ! grep -nE '^[[:space:]]+$' "$1" || { echo "package: $1 has lines of only spaces (above)"; exit 1; }
+  faults=$(awk 'BEGIN { RS = ""; FS = "\n" }
+    NR > 1 && $1 ~ /^Files:/ { for (i = 1; i <= NF; i++) if ($i ~ /^License:/) {
+        names = $i; sub(/^License: */, "", names); n = split(names, name, / or | and /)
+        for (j = 1; j <= n; j++) named[name[j]] = 1 } }
+    NR > 1 && $1 ~ /^License:/ { own = $1; sub(/^License: */, "", own); paragraph[own] = 1 }
+    END { for (l in named) if (!(l in paragraph)) print "the licence " l " has no paragraph of its own"
+          for (l in paragraph) if (!(l in named)) print "no Files paragraph names the licence " l }' "$1")
+  [ -z "$faults" ] || { echo "package: $1: $faults"; exit 1; }
+  expected=$( (echo "License: Expat"; sed -n '/^Permission/,$p' "$source_dir/LICENSE" | sed 's/^$/./; s/^/ /') |
+    sed -e :a -e '/^ *$/{$d;N;ba' -e '}')
+  awk 'BEGIN { RS = "" } /^License: Expat\n/' "$1" | cmp -s - <(echo "$expected") ||
+    { echo "package: the Expat paragraph of $1 is not LICENSE's text:"; diff <(echo "$expected") \
+        <(awk 'BEGIN { RS = "" } /^License: Expat\n/' "$1") || true; exit 1; }
+  if [ "$decimal_reader" = fast_float ]; then
+    grep -q '^Files: fast_float/\*$' "$1" || { echo "package: $1 names no fast_float, whose code is compiled in"; exit 1; }
+  elif grep -qi 'fast_float\|Apache' "$1"; then
+    echo "package: $1 names fast_float or its licence, whose code is not compiled in"
+    exit 1
+  fi
+}
+
 check_tree() {  # root of an installed tree: bin/ and share/ below it
   local root=$1
   local program
   for program in "${programs[@]}"; do
     check_session "$root/bin/$program" "$program"
-    check_page "$root/share/man/man1/$program.1.gz" NAME
-    check_page "$root/share/man/de/man1/$program.1.gz" BEZEICHNUNG
+    check_page "$root/share/man/man1/$program.1.gz" NAME "$month_en"
+    check_page "$root/share/man/de/man1/$program.1.gz" BEZEICHNUNG "$month_de"
   done
   # man picks the page of the locale: German under de_DE.UTF-8, English under
   # C; the first program's page shows it.
@@ -84,10 +161,6 @@ check_tree() {  # root of an installed tree: bin/ and share/ below it
     { echo "man -L de $page does not show the German page"; exit 1; }
 }
 
-# The German locale, built here so that the test needs none installed.
-mkdir -p "$work/locales"
-localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8"
-
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check_tree "$work/prefix"
 [ ! -e "$work/prefix/share/lintian" ] || { echo "package: the lintian override went into a user's prefix"; exit 1; }
@@ -96,12 +169,13 @@ check_tree "$work/prefix"
 deb=$(ls "$work"/package/*.deb)
 dpkg -x "$deb" "$work/root"
 check_tree "$work/root/usr"
+package_version=$(dpkg-deb -f "$deb" Version)
+[ "$package_version" = "$version" ] || { echo "package: version $package_version, not $version"; exit 1; }
+check_changelog "$work/root/usr/share/doc/konsolenrechner/changelog.gz"
+check_copyright "$work/root/usr/share/doc/konsolenrechner/copyright"
 echo "package: the installed tree and $(basename "$deb") ($(wc -c <"$deb") bytes) run every program"
 
 [ "$form" = release ] || exit 0
-lintian_output=$(lintian --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+lintian_output=$(lintian --pedantic "$deb" 2>&1 || true)
 echo "package: lintian --pedantic: ${lintian_output:-nothing to report}"
-if grep -Eq '^[EW]: ' <<<"$lintian_output"; then
-  echo "package: lintian reports errors or warnings"
-  exit 1
-fi
+lintian_passes <<<"$lintian_output" || { echo "package: lintian reports tags"; exit 1; }
