@@ -8,13 +8,15 @@
 # arm64 and 32-bit x86, whose C libraries start one, with packed relative
 # relocations (RELR) on the two x86 targets, whose linker packs them;
 # elsewhere, or meant dynamic, they are dynamic PIEs. And each compiler flag
-# shows by what it alone adds: a stack canary in a function of the console
-# library that only -fstack-protector-strong protects, an end-branch
-# instruction at the start of the console library's functions on x86
-# (-fcf-protection), and, where the build is meant checked (optimised, and
-# its code has copies of a size known to the compiler), a call of a checked
-# function in one of the programs (_FORTIFY_SOURCE). Every program is
-# reported.
+# shows by what it alone adds, in every part of the program that the project
+# compiles (its main, the pricing dialogue where it has one, the console
+# library): a stack canary in a function of each that only
+# -fstack-protector-strong protects (one whose only buffer is a number whose
+# address is taken), an end-branch instruction at the start of every one of
+# their functions on x86 (-fcf-protection), and, where the build is meant
+# checked (optimised, and its code has copies of a size known to the
+# compiler), a call of a checked function in one of the programs
+# (_FORTIFY_SOURCE). Every program is reported.
 #   hardening_test.sh <static|dynamic> <checked|unchecked> <objdump for the target> <program>...
 set -euo pipefail
 intent=$1
@@ -56,28 +58,38 @@ for program in "$@"; do
   grep -Eq 'GNU_STACK.* RW  ' <<<"$segments" || faults+=("the stack is executable or missing")
   grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" ||
     faults+=("relocations are not bound at start-up (no BIND_NOW)")
-  # Each function of the console library with its first instruction and the
-  # functions it calls, whatever the target's call instruction and however
+  # Each function with its first instruction and the functions it calls, whatever the target's call instruction and however
   # its linker names the stub (__stack_chk_fail@plt on x86,
   # 0000004b.plt_call.__stack_chk_fail@@GLIBC_2.17 on ppc64el).
   listing=$("$objdump" --disassemble --demangle --no-show-raw-insn "$program" |
     awk '/^[0-9a-f]+ </ { function_name = $0; sub(/^[0-9a-f]+ </, "", function_name); sub(/>:$/, "", function_name); first = 1; next }
          /^ +[0-9a-f]+:/ && first { print "first\t" function_name "\t" $2; first = 0 }
          /^ +[0-9a-f]+:.*<[^>]*>/ { target = $0; sub(/.*</, "", target); sub(/>.*/, "", target); print "calls\t" function_name "\t" target }')
+  # The project's own functions: main, and those of its namespaces.
+  own='^(main$|(console|pricing)::)'
+  canaries=$(awk -F '\t' -v own="$own" '$1 == "calls" && $2 ~ own && $3 ~ /__stack_chk_fail/ { print $2 }' <<<"$listing" | sort -u)
   # read_some and write_all keep nothing on the stack but a struct whose
-  # address is taken (the pollfd of their wait, inlined or not): only the
+  # address is taken (the pollfd of their wait, inlined or not), main a
+  # number that it reads, ask_for_discount_category the category: only the
   # strong stack protector gives them a canary.
-  canaries=$(awk -F '\t' '$1 == "calls" && $2 ~ /^console::/ && $3 ~ /__stack_chk_fail/ { print $2 }' <<<"$listing" | sort -u)
   grep -Eq '^console::(read_some|write_all|\(anonymous namespace\)::wait_until_ready)\(' <<<"$canaries" ||
     faults+=("no canary in read_some or write_all, which only -fstack-protector-strong protects")
+  grep -qx 'main' <<<"$canaries" || faults+=("no canary in main, which only -fstack-protector-strong protects")
+  if grep -Pq '^first\tpricing::' <<<"$listing"; then
+    grep -q '^pricing::ask_for_discount_category(' <<<"$canaries" ||
+      faults+=("no canary in ask_for_discount_category, which only -fstack-protector-strong protects")
+  fi
   branch_targets=
   case $machine in
     "Advanced Micro Devices X86-64") branch_targets=endbr64 ;;
     "Intel 80386") branch_targets=endbr32 ;;
   esac
+  own_functions=$(awk -F '\t' -v own="$own" '$1 == "first" && $2 ~ own' <<<"$listing" | wc -l)
   if [ -n "$branch_targets" ]; then
-    awk -F '\t' -v want="$branch_targets" '$1 == "first" && $2 ~ /^console::/ && $3 == want { found = 1 } END { exit !found }' \
-      <<<"$listing" || faults+=("no function of the console library starts with $branch_targets (-fcf-protection)")
+    unmarked=$(awk -F '\t' -v own="$own" -v want="$branch_targets" '$1 == "first" && $2 ~ own && $3 != want { print $2 }' <<<"$listing")
+    [ -z "$unmarked" ] || while IFS= read -r function_name; do
+      faults+=("$function_name does not start with $branch_targets (-fcf-protection)")
+    done <<<"$unmarked"
   fi
   # Checked calls of the project's own code, fast_float's compiled into it,
   # by name or through a stub (__memmove_chk@plt).
@@ -85,8 +97,8 @@ for program in "$@"; do
   [ -z "$checked_calls" ] || programs_with_checked_calls+=("$name")
   if [ ${#faults[@]} -eq 0 ]; then
     echo "hardening: $name: $machine, $linkage$([ "$packed" = yes ] && echo ", RELR"), DYN, GNU_RELRO, BIND_NOW, stack not executable;" \
-      "canaries in $(wc -l <<<"$canaries") console functions:" $(tr '\n' ' ' <<<"$canaries") \
-      "${branch_targets:+; console functions start with $branch_targets}" \
+      "canaries in $(wc -l <<<"$canaries") of its $own_functions functions:" $(tr '\n' ' ' <<<"$canaries" | sed 's/([^)]*)//g') \
+      "${branch_targets:+; all of them start with $branch_targets}" \
       "${checked_calls:+; checked calls: }"$(tr '\n' ' ' <<<"$checked_calls")
   else
     for fault in "${faults[@]}"; do echo "hardening: $name: $fault"; done
