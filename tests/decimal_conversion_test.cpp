@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ci.hpp"
 #include "console/character_source.hpp"
 #include "console/decimal_conversion.hpp"
 #include "console/output_channel.hpp"
@@ -261,8 +262,7 @@ TEST(DecimalConversion, OutsideCorpus) {
   const std::filesystem::path folder = std::filesystem::path(TESTDATA_DIR) / "parse-number-fxx";
   if (!std::filesystem::is_directory(folder)) {
     // In CI the outside data must be there: a skip would pass unseen.
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << folder << " is not there";
+    if (testing_support::running_in_ci()) FAIL() << folder << " is not there";
     GTEST_SKIP() << folder << " is not there";
   }
   int exact = 0;

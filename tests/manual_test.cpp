@@ -11,12 +11,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ci.hpp"
 #include "orderprice/order_terms.hpp"
 #include "premium/premium_terms.hpp"
 #include "program_runner.hpp"
@@ -157,8 +157,7 @@ Lines as_man_shows(const Lines& example) {
 // The pages as the build made them, rendered by man: what a reader sees.
 TEST(Manual, ExamplesAsManShowsThem) {
   if (output_of("command -v man").empty()) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << "man not found";
+    if (testing_support::running_in_ci()) FAIL() << "man not found";
     GTEST_SKIP() << "man not found (install man-db)";
   }
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
@@ -277,6 +276,35 @@ TEST(Manual, ExamplesAreWrittenBetweenTheirMarks) {
   EXPECT_EQ(testing_support::readme_sample(readme_before + readme_after, "x"), Lines{});
   EXPECT_TRUE(testing_support::has_readme_sample(readme_before + readme_after, "x"));
   EXPECT_FALSE(testing_support::has_readme_sample(readme_written, "z"));
+}
+
+// The character that chooses each operation, in the menu's order: the last
+// of each menu line after a tab, in what the calculator writes before its
+// first read; of each row of the first table in a page.
+std::string menu_choices() {
+  const std::string menu = testing_support::run_program(testing_support::program_named("calculator").path, "").output;
+  std::string choices;
+  for (const std::string& line : testing_support::lines_of(menu.substr(0, menu.find("\n\n", 1)))) {
+    if (line.size() >= 2 && line[line.size() - 2] == '\t') choices += line.back();
+  }
+  return choices;
+}
+
+std::string page_choices(const std::string& page) {
+  const Lines lines = testing_support::lines_of(contents_of(page));
+  std::string choices;
+  auto line = std::find(lines.begin(), lines.end(), ".TS");
+  if (line == lines.end()) return choices;
+  for (line += 2; line != lines.end() && *line != ".TE"; ++line)
+    choices += line->starts_with("\\-") ? '-' : line->front();
+  return choices;
+}
+
+TEST(Manual, ListsTheCalculatorsOperationsAsItsMenu) {
+  const std::string menu = menu_choices();
+  ASSERT_FALSE(menu.empty()) << "no menu found";
+  for (const char* page : {"man/en/calculator.1", "man/de/calculator.1"})
+    EXPECT_EQ(page_choices(page), menu) << page << " lists other operations than the menu";
 }
 
 // "however long the number" holds for a file or a pipe: a terminal in its
