@@ -36,11 +36,10 @@ grep -q '^    an indented block after the sample$' "$tree/README.md" || { echo "
 empty_between() {  # file, begin mark's pattern, end mark's pattern
   sed -i "/$2/,/$3/{/$2/b;/$3/b;d}" "$1"
 }
-# Stale: one line of each copy changed.
-sed -i '0,/Euro/s/Euro/EURO/' "$tree/tests/golden/premium.out"
-sed -i '/bless: example/,/bless: end of example/s/Auf Wiedersehen!/Auf Wiedersehen?/' "$tree/man/en/calculator.1"
-sed -i '/<!-- bless: sample of calculator,/,/<!-- bless: end of sample of calculator -->/s/Auf Wiedersehen!/Bis bald!/' \
-  "$tree/README.md"
+# Stale: a line of each copy changed, or one added, whatever the screens say.
+sed -i '1s/^/stale /' "$tree/tests/golden/premium.out"
+sed -i '/bless: example/a stale' "$tree/man/en/calculator.1"
+sed -i '/<!-- bless: sample of calculator,/a \\n    stale' "$tree/README.md"
 # Missing or emptied.
 rm "$tree/tests/golden/orderprice.out"
 empty_between "$tree/man/de/orderprice.1" 'bless: example' 'bless: end of example'
