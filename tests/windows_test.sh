@@ -79,7 +79,9 @@ for program in "${programs[@]}"; do
     else
       echo "windows: $program.exe from the zip, input from a $source: status $exit_status, the dialogue," \
         "standard error or the rest of the file differs"
-      cmp "$work/expected" "$work/actual" || true
+      cmp "$work/expected" "$work/actual" ||
+        echo "windows: if the program is right and tests/golden/$program.out stale, rewrite it with:" \
+          "cmake --build build --target bless"
       cat "$work/errors"
       [ ! -s "$work/rest" ] || { echo "windows: left for the next reader:"; od -c "$work/rest"; }
       status=1
