@@ -65,7 +65,8 @@ bool bless(const std::string& source, const testing_support::Program& program, s
   readme = testing_support::with_readme_sample(readme, name, example);
   bool written = write_if_changed(golden_dir + "/" + name + ".out", run.output);
   for (const char* language : {"en", "de"}) {
-    const std::string page = source + "/man/" + language + "/" + name + ".1";
+    std::string page = source;
+    page.append("/man/").append(language).append("/").append(name).append(".1");
     const std::string text = file_contents(page);
     if (!testing_support::has_page_example(text)) {
       written = fail(page + " has no line \"" + testing_support::page_example_begins() + "\" with a line \"" +

@@ -253,7 +253,8 @@ TEST(Manual, ExamplesAreWrittenBetweenTheirMarks) {
   const std::string page_written = page_before + "\n\\-NaN. \\e\n\\&.\n\\&'x\n" + page_after;
   for (const std::string& old : {std::string(), std::string("old\n\n"), std::string("\n\\-NaN. \\e\n")}) {
     SCOPED_TRACE(::testing::PrintToString(old));
-    const std::string written = testing_support::with_page_example(page_before + old + page_after, example);
+    const std::string written =
+        testing_support::with_page_example(std::string(page_before).append(old).append(page_after), example);
     EXPECT_EQ(written, page_written);
     EXPECT_EQ(testing_support::page_example(written), example);
   }
@@ -268,7 +269,8 @@ TEST(Manual, ExamplesAreWrittenBetweenTheirMarks) {
   const std::string readme_written = readme_before + "\n    $ x\n\n    -NaN. \\\n    .\n    'x\n\n" + readme_after;
   for (const std::string& old : {std::string(), std::string("\n    $ x\n    old\n\n    older\n\n")}) {
     SCOPED_TRACE(::testing::PrintToString(old));
-    const std::string written = testing_support::with_readme_sample(readme_before + old + readme_after, "x", example);
+    const std::string written =
+        testing_support::with_readme_sample(std::string(readme_before).append(old).append(readme_after), "x", example);
     EXPECT_EQ(written, readme_written);
     EXPECT_EQ(testing_support::readme_sample(written, "x"), example);
   }

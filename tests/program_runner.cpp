@@ -76,6 +76,7 @@ std::vector<std::string> emulator_words() {
   std::vector<std::string> words = emulator_words();
   words.push_back(path);
   std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
   ::execvp(words[0].c_str(), arguments.data());
