@@ -13,7 +13,7 @@
 # library): a stack canary in a function of each that only
 # -fstack-protector-strong protects (one whose only buffer is a number whose
 # address is taken), an end-branch instruction at the start of every one of
-# their functions on x86 (-fcf-protection), and, where the build is meant
+# their functions that another object can call on x86 (-fcf-protection), and, where the build is meant
 # checked (optimised, and its code has copies of a size known to the
 # compiler), a call of a checked function in one of the programs
 # (_FORTIFY_SOURCE). Every program is reported.
@@ -86,7 +86,14 @@ for program in "$@"; do
   esac
   own_functions=$(awk -F '\t' -v own="$own" '$1 == "first" && $2 ~ own' <<<"$listing" | wc -l)
   if [ -n "$branch_targets" ]; then
-    unmarked=$(awk -F '\t' -v own="$own" -v want="$branch_targets" '$1 == "first" && $2 ~ own && $3 != want { print $2 }' <<<"$listing")
+    # Every function that another object may call, through a pointer too: the
+    # global and weak ones. A local function whose address is not taken, and
+    # the compiler's clones of a function ([clone .cold]), are only jumped to
+    # directly and need no end-branch.
+    callable=$(readelf --syms --wide --demangle "$program" |
+      awk '$4 == "FUNC" && ($5 == "GLOBAL" || $5 == "WEAK") { for (i = 1; i <= 7; i++) sub(/^ *[^ ]+ +/, ""); print }')
+    unmarked=$(awk -F '\t' -v own="$own" -v want="$branch_targets" 'NR == FNR { callable[$0] = 1; next }
+      $1 == "first" && $2 ~ own && ($2 in callable) && $3 != want { print $2 }' <(echo "$callable") - <<<"$listing")
     [ -z "$unmarked" ] || while IFS= read -r function_name; do
       faults+=("$function_name does not start with $branch_targets (-fcf-protection)")
     done <<<"$unmarked"
@@ -97,8 +104,8 @@ for program in "$@"; do
   [ -z "$checked_calls" ] || programs_with_checked_calls+=("$name")
   if [ ${#faults[@]} -eq 0 ]; then
     echo "hardening: $name: $machine, $linkage$([ "$packed" = yes ] && echo ", RELR"), DYN, GNU_RELRO, BIND_NOW, stack not executable;" \
-      "canaries in $(wc -l <<<"$canaries") of its $own_functions functions:" $(tr '\n' ' ' <<<"$canaries" | sed 's/([^)]*)//g') \
-      "${branch_targets:+; all of them start with $branch_targets}" \
+      "canaries in $(wc -l <<<"$canaries") of its $own_functions functions:" $(sed 's/([^()]*)$//' <<<"$canaries" | tr '\n' ' ') \
+      "${branch_targets:+; all that can be called from elsewhere start with $branch_targets}" \
       "${checked_calls:+; checked calls: }"$(tr '\n' ' ' <<<"$checked_calls")
   else
     for fault in "${faults[@]}"; do echo "hardening: $name: $fault"; done
