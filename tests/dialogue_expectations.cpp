@@ -33,10 +33,6 @@ void expect_sessions(const std::string& path, std::span<const Session> sessions,
   }
 }
 
-}  // namespace testing_support
-
-namespace testing_support {
-
 namespace {
 
 ::testing::AssertionResult failure_showing(const TerminalSession& session, std::string_view what) {
