@@ -7,7 +7,9 @@
 // emptied, is written as one that is stale. The golden input and the session
 // tables are written by hand; bless reads the first and leaves the second
 // alone, touches nothing outside the marks, and no build or test of the
-// checkout runs it. It names each file it changed.
+// checkout runs it. It names each file it changed. It fails, naming the
+// file, where it cannot read or write one, or where a copy's marks are
+// missing, doubled or out of order; such a file is left as it was.
 //   bless_tool <source folder> (the build's target bless gives it the checkout)
 
 #include <cstdio>
@@ -50,7 +52,8 @@ bool fail(const std::string& why) {
 }
 
 // Writes the program's golden output and its pages' examples, and puts its
-// sample into the README's text.
+// sample into the README's text. A page whose marks are wrong is left as it
+// was, and so is every copy of a program that fails its golden session.
 bool bless(const std::string& source, const testing_support::Program& program, std::string& readme) {
   const std::string name = program.name;
   const std::string golden_dir = source + "/tests/golden";
@@ -68,9 +71,9 @@ bool bless(const std::string& source, const testing_support::Program& program, s
     std::string page = source;
     page.append("/man/").append(language).append("/").append(name).append(".1");
     const std::string text = file_contents(page);
-    if (!testing_support::has_page_example(text)) {
-      written = fail(page + " has no line \"" + testing_support::page_example_begins() + "\" with a line \"" +
-                     std::string(testing_support::kPageExampleEnds) + "\" after it, between which its example goes");
+    const std::string fault = testing_support::page_marks_fault(text);
+    if (!fault.empty()) {
+      written = fail(page + " " + fault + "; it is left as it was");
       continue;
     }
     written = write_if_changed(page, testing_support::with_page_example(text, example)) && written;
@@ -92,17 +95,31 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bless: this processor's NaN of 0 / 0 is not -NaN: bless on x86\n");
     return 1;
   }
+  const std::string readme_path = source + "/README.md";
+  std::string readme;
   try {
-    const std::string readme_path = source + "/README.md";
-    std::string readme = file_contents(readme_path);
-    bool blessed = true;
-    for (const testing_support::Program& program : testing_support::kAllPrograms)
-      blessed = bless(source, program, readme) && blessed;
-    blessed = write_if_changed(readme_path, readme) && blessed;
-    std::printf("bless: %d file%s changed\n", changed_files, changed_files == 1 ? "" : "s");
-    return blessed ? 0 : 1;
+    readme = file_contents(readme_path);
   } catch (const std::runtime_error& error) {
-    std::fprintf(stderr, "bless: %s\n", error.what());
+    fail(error.what());
     return 1;
   }
+  bool blessed = true;
+  bool readme_marked = true;
+  for (const testing_support::Program& program : testing_support::kAllPrograms) {
+    const std::string fault = testing_support::readme_marks_fault(readme, program.name);
+    if (!fault.empty()) readme_marked = fail(readme_path + " " + fault + "; it is left as it was");
+    // A program's missing file stops that program alone.
+    try {
+      blessed = bless(source, program, readme) && blessed;
+    } catch (const std::runtime_error& error) {
+      blessed = fail(error.what());
+    }
+  }
+  if (readme_marked) {
+    blessed = write_if_changed(readme_path, readme) && blessed;
+  } else {
+    blessed = false;
+  }
+  std::printf("bless: %d file%s changed\n", changed_files, changed_files == 1 ? "" : "s");
+  return blessed ? 0 : 1;
 }

@@ -48,12 +48,16 @@ namespace {
 
 ::testing::AssertionResult screen_ends_with(TerminalSession& session, std::string_view expected, int timeout_ms) {
   if (session.wait_for_screen_ending(expected, timeout_ms)) return ::testing::AssertionSuccess();
-  return failure_showing(session, "after " + std::to_string(timeout_ms) + " ms the screen does not end with " +
+  return failure_showing(session, "the program ended, waits for input or took over " + std::to_string(timeout_ms) +
+                                      " ms, and the screen does not end with " +
                                       ::testing::PrintToString(std::string(expected)));
 }
 
 ::testing::AssertionResult ends_normally(TerminalSession& session, int timeout_ms) {
-  if (!session.wait_for_exit(timeout_ms))
+  const TerminalSession::Outcome outcome = session.wait_for_exit_or_input(timeout_ms);
+  if (outcome == TerminalSession::Outcome::kWaitsForInput)
+    return failure_showing(session, "waits for input instead of ending");
+  if (outcome == TerminalSession::Outcome::kNeither)
     return failure_showing(session, "still running after " + std::to_string(timeout_ms) + " ms");
   if (session.exit_status() != 0)
     return failure_showing(session, "ended with status " + std::to_string(session.exit_status()));

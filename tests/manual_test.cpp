@@ -53,24 +53,23 @@ TEST(Manual, ExamplesShowTheScreenOfTheGoldenSessions) {
     const std::string page = std::string(program.name) + ".1";
     struct Copy {
       std::string where;
-      bool marked;
+      std::string marks_fault;
       Lines lines;
     };
     std::vector<Copy> copies;
     for (const char* language : {"en", "de"}) {
       const std::string where = std::string("man/") + language + "/" + page;
       const std::string text = contents_of(where);
-      copies.push_back({where, testing_support::has_page_example(text), testing_support::page_example(text)});
+      copies.push_back({where, testing_support::page_marks_fault(text), testing_support::page_example(text)});
     }
     // Not every program needs a sample in the README; one that is there must be true.
     const std::string readme = contents_of("README.md");
-    if (testing_support::has_readme_sample(readme, program.name))
-      copies.push_back({"README.md", true, testing_support::readme_sample(readme, program.name)});
-    for (const auto& [where, marked, lines] : copies) {
+    const std::string readme_fault = testing_support::readme_marks_fault(readme, program.name);
+    if (testing_support::has_readme_sample(readme, program.name) || !readme_fault.empty())
+      copies.push_back({"README.md", readme_fault, testing_support::readme_sample(readme, program.name)});
+    for (const auto& [where, marks_fault, lines] : copies) {
       SCOPED_TRACE(::testing::Message() << program.name << " in " << where);
-      EXPECT_TRUE(marked) << "no marks between which bless writes the example: \""
-                          << testing_support::page_example_begins() << "\" and \"" << testing_support::kPageExampleEnds
-                          << "\"";
+      EXPECT_EQ(marks_fault, "") << "the marks between which bless writes the example";
       EXPECT_EQ(testing_support::joined(with_this_processors_nan(lines)), testing_support::joined(example))
           << testing_support::kStaleCopyHint;
     }
@@ -246,7 +245,7 @@ TEST(Manual, RepeatedRunsAreShortened) {
 // them unchanged, an indented block just after them included.
 TEST(Manual, ExamplesAreWrittenBetweenTheirMarks) {
   const Lines example = {"", "-NaN. \\", ".", "'x"};
-  const std::string begins = testing_support::page_example_begins() + "\n";
+  const std::string begins = std::string(testing_support::kPageExampleBegins) + "\n";
   const std::string ends = std::string(testing_support::kPageExampleEnds) + "\n";
   const std::string page_before = ".TH X 1\n.SH EXAMPLE\nProse.\n.nf\n.in 0\n.ft CR\n" + begins;
   const std::string page_after = ends + ".ft\n.in\n.fi\n.SH \"SEE ALSO\"\n.nf\nkept\n.fi\n";
@@ -258,9 +257,20 @@ TEST(Manual, ExamplesAreWrittenBetweenTheirMarks) {
     EXPECT_EQ(written, page_written);
     EXPECT_EQ(testing_support::page_example(written), example);
   }
+  // Without both marks, each once and in order, a page is left as it was:
+  // its fault says so, and what follows a lone mark is kept.
   const std::string unmarked = ".TH X 1\n.SH EXAMPLE\n.nf\nold\n.fi\n";
-  EXPECT_EQ(testing_support::with_page_example(unmarked, example), unmarked);
-  EXPECT_FALSE(testing_support::has_page_example(unmarked));
+  for (const std::string& page : {page_before + page_after, page_before + "old\n" + page_after}) {
+    EXPECT_EQ(testing_support::page_marks_fault(page), "");
+  }
+  for (const std::string& page : {page_before + "old\n.SH \"SEE ALSO\"\n", begins + page_before + page_after,
+                                  ends + begins, page_before + page_after + ends, ".TH X 1\n" + ends}) {
+    SCOPED_TRACE(::testing::PrintToString(page));
+    EXPECT_EQ(testing_support::with_page_example(page, example), page);
+    EXPECT_FALSE(testing_support::has_page_example(page));
+    EXPECT_NE(testing_support::page_marks_fault(page), "");
+  }
+  EXPECT_NE(testing_support::page_marks_fault(unmarked), "");
 
   const std::string readme_before = "Text.\n\n" + testing_support::readme_sample_begins("x") + "\n";
   const std::string readme_after = testing_support::readme_sample_ends("x") + "\n\n    indented, not a sample\n\n" +
@@ -278,6 +288,16 @@ TEST(Manual, ExamplesAreWrittenBetweenTheirMarks) {
   EXPECT_EQ(testing_support::readme_sample(readme_before + readme_after, "x"), Lines{});
   EXPECT_TRUE(testing_support::has_readme_sample(readme_before + readme_after, "x"));
   EXPECT_FALSE(testing_support::has_readme_sample(readme_written, "z"));
+  // A README needs no sample of a program, but marks that stand must be whole.
+  EXPECT_EQ(testing_support::readme_marks_fault(readme_written, "z"), "");
+  EXPECT_EQ(testing_support::readme_marks_fault(readme_written, "x"), "");
+  const std::string x_begins = testing_support::readme_sample_begins("x") + "\n";
+  for (const std::string& readme : {readme_before, x_begins + readme_before + readme_after,
+                                    readme_after + readme_before}) {
+    SCOPED_TRACE(::testing::PrintToString(readme));
+    EXPECT_NE(testing_support::readme_marks_fault(readme, "x"), "");
+    EXPECT_EQ(testing_support::with_readme_sample(readme, "x", example), readme);
+  }
 }
 
 // The character that chooses each operation, in the menu's order: the last

@@ -420,7 +420,15 @@ std::string golden_input(const std::string& program_name, const std::string& gol
 }
 
 GoldenSession golden_session(const std::string& program_name) {
-  return {golden_input(program_name), file_contents(std::string(GOLDEN_DIR) + "/" + program_name + ".out")};
+  GoldenSession golden{golden_input(program_name), ""};
+  // The output is derived from the program: one that is missing is written
+  // by bless, never by hand.
+  try {
+    golden.output = file_contents(std::string(GOLDEN_DIR) + "/" + program_name + ".out");
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string(error.what()) + "; write the golden output with: " + std::string(kBlessCommand));
+  }
+  return golden;
 }
 
 namespace {
@@ -522,12 +530,32 @@ void TerminalSession::read_available(int timeout_ms) {
 bool TerminalSession::wait_for_screen_ending(std::string_view expected, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!screen_.ends_with(expected)) {
+    // A program that has ended, or waits for input, writes no more until it
+    // is typed at: what it wrote is on its way, and then the screen is whole.
+    if (has_ended()) return screen_.ends_with(expected);
+    if (waits_for_input()) {
+      for (std::size_t seen = std::string::npos; !screen_.ends_with(expected) && screen_.size() != seen;) {
+        seen = screen_.size();
+        read_available(allowing_for_an_emulator(kQuietMs));
+      }
+      return screen_.ends_with(expected);
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    read_available(static_cast<int>(left.count()));
+    read_available(std::min(kLookEveryMs, static_cast<int>(left.count())));
   }
   return true;
+}
+
+TerminalSession::Outcome TerminalSession::wait_for_exit_or_input(int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (has_ended()) return Outcome::kEnded;
+    if (waits_for_input()) return Outcome::kWaitsForInput;
+    if (std::chrono::steady_clock::now() >= deadline) return Outcome::kNeither;
+    read_available(kLookEveryMs);
+  }
 }
 
 void TerminalSession::type(std::string_view keys) {
@@ -555,23 +583,19 @@ TerminalSession::Reads TerminalSession::reads_of_the_program() const {
   return reads;
 }
 
+bool TerminalSession::waits_for_input() const {
+  const Reads reads = reads_of_the_program();
+  return reads.visible && reads.blocked_in_input && reads.completed > reads_when_typed_;
+}
+
 bool TerminalSession::wait_until_reading(int timeout_ms) {
   // Where the reads cannot be seen: a program that has written nothing for
-  // this long waits for input, on a loaded machine or an emulator too.
-  constexpr int kQuietMs = 150;
+  // a while waits for input, on a loaded machine or an emulator too.
   if (!reads_of_the_program().visible) {
     wait_until_quiet(allowing_for_an_emulator(kQuietMs));
     return !has_ended();
   }
-  constexpr int kLookEveryMs = 1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    if (has_ended()) return false;
-    const Reads reads = reads_of_the_program();
-    if (reads.blocked_in_input && reads.completed > reads_when_typed_) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    read_available(kLookEveryMs);
-  }
+  return wait_for_exit_or_input(timeout_ms) == Outcome::kWaitsForInput;
 }
 
 bool TerminalSession::has_ended() { return !still_running_after(0); }

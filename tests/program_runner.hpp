@@ -170,7 +170,9 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Reads what the program writes until the screen ends with `expected`
-  // (true) or the timeout passes (false). The screen keeps everything read.
+  // (true), or until it cannot come: the program has ended, or waits for
+  // input and has written everything, or the timeout has passed (false).
+  // The screen keeps everything read.
   bool wait_for_screen_ending(std::string_view expected, int timeout_ms = 5000);
   void type(std::string_view keys);
   // Whether the program has ended within the timeout; then exit_status holds
@@ -184,6 +186,11 @@ class TerminalSession {
   // not show a program's reads (under an emulator), until it has written
   // nothing for a while instead.
   bool wait_until_reading(int timeout_ms = 5000);
+  // Reads what the program writes until it ends or waits for input, as
+  // wait_until_reading sees it, or the timeout passes. Under an emulator
+  // it cannot see the program wait: it waits for the end or the timeout.
+  enum class Outcome { kEnded, kWaitsForInput, kNeither };
+  Outcome wait_for_exit_or_input(int timeout_ms);
   // Reads until the program has written nothing for quiet_ms.
   void wait_until_quiet(int quiet_ms);
 
@@ -197,6 +204,11 @@ class TerminalSession {
     long completed = -1;            // reads that have returned
   };
   Reads reads_of_the_program() const;
+  bool waits_for_input() const;
+  // How often a wait looks at the program, and how long a program whose
+  // reads cannot be seen must have written nothing to count as waiting.
+  static constexpr int kLookEveryMs = 1;
+  static constexpr int kQuietMs = 150;
   bool has_ended();
   void read_available(int timeout_ms);
   void drain();

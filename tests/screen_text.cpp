@@ -45,24 +45,35 @@ std::string unescaped(const std::string& line) {
   return text;
 }
 
-// Where a block of lines stands in a text's lines: [begin, end).
+// Where a block of lines stands in a text's lines: [begin, end); not found
+// where either mark is missing or stands more than once, and then, unless
+// neither stands there, what is wrong.
 struct Span {
   std::size_t begin = 0;
   std::size_t end = 0;
   bool found = false;
+  std::string fault;
 };
 
-// The lines between two marks: [begin, end) after the line begin_mark and
-// before the first end_mark that follows it.
+// The lines between two marks, each a line of its own: [begin, end) after
+// the line begin_mark and before the line end_mark.
 Span between_marks(const Lines& text, std::string_view begin_mark, std::string_view end_mark) {
+  const auto begins = std::count(text.begin(), text.end(), begin_mark);
+  const auto ends = std::count(text.begin(), text.end(), end_mark);
+  if (begins == 0 && ends == 0) return {};
   const auto begin = std::find(text.begin(), text.end(), begin_mark);
-  if (begin == text.end()) return {};
-  const auto end = std::find(begin + 1, text.end(), end_mark);
-  if (end == text.end()) return {};
-  return {static_cast<std::size_t>(begin - text.begin()) + 1, static_cast<std::size_t>(end - text.begin()), true};
+  const auto end = std::find(text.begin(), text.end(), end_mark);
+  if (begins != 1 || ends != 1 || end < begin) {
+    Span span;
+    span.fault = "has the line \"" + std::string(begin_mark) + "\" " + std::to_string(begins) +
+                 " times and the line \"" + std::string(end_mark) + "\" " + std::to_string(ends) +
+                 " times, where it needs each once, the second after the first";
+    return span;
+  }
+  return {static_cast<std::size_t>(begin - text.begin()) + 1, static_cast<std::size_t>(end - text.begin()), true, ""};
 }
 
-Span example_span(const Lines& page) { return between_marks(page, page_example_begins(), kPageExampleEnds); }
+Span example_span(const Lines& page) { return between_marks(page, kPageExampleBegins, kPageExampleEnds); }
 
 Span sample_span(const Lines& readme, std::string_view program) {
   return between_marks(readme, readme_sample_begins(program), readme_sample_ends(program));
@@ -138,6 +149,14 @@ Lines shortened(const Lines& screen) {
 
 bool has_page_example(std::string_view page) { return example_span(lines_of(page)).found; }
 
+std::string page_marks_fault(std::string_view page) {
+  const Span span = example_span(lines_of(page));
+  if (span.found) return "";
+  if (!span.fault.empty()) return span.fault;
+  return "has no line \"" + std::string(kPageExampleBegins) + "\" with a line \"" + std::string(kPageExampleEnds) +
+         "\" after it, between which its example goes";
+}
+
 Lines page_example(std::string_view page) {
   const Lines lines = lines_of(page);
   const Span span = example_span(lines);
@@ -157,6 +176,10 @@ std::string with_page_example(std::string_view page, const Lines& example) {
 
 bool has_readme_sample(std::string_view readme, std::string_view program) {
   return sample_span(lines_of(readme), program).found;
+}
+
+std::string readme_marks_fault(std::string_view readme, std::string_view program) {
+  return sample_span(lines_of(readme), program).fault;
 }
 
 Lines readme_sample(std::string_view readme, std::string_view program) {
@@ -181,10 +204,6 @@ std::string with_readme_sample(std::string_view readme, std::string_view program
   for (const std::string& line : sample) block.push_back(line.empty() ? line : std::string(kReadmeIndent) + line);
   block.emplace_back();
   return replaced(lines, span, block);
-}
-
-std::string page_example_begins() {
-  return ".\\\" bless: example of the golden session typed at a terminal, written by " + std::string(kBlessCommand);
 }
 
 std::string readme_sample_begins(std::string_view program) {

@@ -9,13 +9,15 @@
 #include <string_view>
 #include <vector>
 
+// kBlessCommand, the command that rewrites every copy derived from the
+// programs, and kPageExampleBegins and kPageExampleEnds, the marks of a
+// page's example: the build's own, generated from cmake/ProgramParts.cmake.
+#include "copy_marks.hpp"
+
 namespace testing_support {
 
 using Lines = std::vector<std::string>;
 
-// The command that rewrites every copy derived from the programs, as the
-// README gives it; the marks around a copy name it.
-inline constexpr std::string_view kBlessCommand = "cmake --build build --target bless";
 
 // The width of the terminal that the examples show.
 inline constexpr std::size_t kExampleWidth = 80;
@@ -36,9 +38,10 @@ Lines shortened(const Lines& screen);
 // The example of a man page: the lines between two roff comments, which
 // show nothing, in its no-fill block, with the escapes that such a block
 // needs undone. Empty when the page has none.
-std::string page_example_begins();
-inline constexpr std::string_view kPageExampleEnds = ".\\\" bless: end of example";
 bool has_page_example(std::string_view page);
+// What is wrong with a page's marks, in words that end a sentence naming the
+// page; empty when it has each mark once, the end after the beginning.
+std::string page_marks_fault(std::string_view page);
 Lines page_example(std::string_view page);
 // The page with the lines between the marks replaced by example, escaped;
 // unchanged without the marks.
@@ -51,6 +54,10 @@ std::string with_page_example(std::string_view page, const Lines& example);
 Lines readme_sample(std::string_view readme, std::string_view program);
 // Whether the README has the marks of the program's sample.
 bool has_readme_sample(std::string_view readme, std::string_view program);
+// What is wrong with the marks of the program's sample, as for a page; empty
+// when they stand as they should, or neither stands there, since a program
+// needs no sample in the README.
+std::string readme_marks_fault(std::string_view readme, std::string_view program);
 std::string readme_sample_begins(std::string_view program);
 std::string readme_sample_ends(std::string_view program);
 // The README with the lines between the marks written anew from sample;
