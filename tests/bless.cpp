@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,10 +30,11 @@ int changed_files = 0;
 // Writes text to path when it differs from what the file holds, or the file
 // is not there.
 bool write_if_changed(const std::string& path, const std::string& text) {
-  std::ifstream existing(path, std::ios::binary);
-  if (existing.is_open() &&
-      std::string(std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>()) == text)
-    return true;
+  try {
+    if (file_contents(path) == text) return true;
+  } catch (const std::runtime_error&) {
+    // Not there, or not readable: written anew, if it can be.
+  }
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << text;
   if (!file.flush()) {

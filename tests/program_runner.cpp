@@ -412,7 +412,13 @@ RunResult run_program(const std::string& path, const RunOptions& options) {
 std::string file_contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file.is_open()) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  // A directory opens, and its read throws (libstdc++) or fails.
+  try {
+    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.bad()) return text;
+  } catch (const std::ios_base::failure&) {
+  }
+  throw std::runtime_error("cannot read " + path);
 }
 
 std::string golden_input(const std::string& program_name, const std::string& golden_dir) {
