@@ -9,16 +9,22 @@
 # version, as the package and the changelog do. The copyright file is in
 # Debian's machine-readable format, with the licence as LICENSE has it and
 # fast_float's paragraphs exactly where its code is compiled in. The
-# package's own files stay out of the install into a prefix. lintian
-# --pedantic must report nothing in the package of a release build: no
-# error, warning, pedantic or experimental tag.
+# package's own files stay out of the install into a prefix. The package is
+# named konsolenrechner_<version>_<architecture>.deb, as the README says, and
+# its control fields are the build's: the version, the machine's
+# architecture, section utils, priority optional, the maintainer, the
+# description of packaging/description, and Depends only where the programs
+# need libraries. lintian --pedantic must report nothing in the package of a
+# release build: no error, warning, pedantic or experimental tag.
 #   package_test.sh <build directory> <source folder> <release|sanitized> <fast_float|standard>
-#     <version> <release date, YYYY-MM-DD>
+#     <version> <release date, YYYY-MM-DD> <nothing|libraries: what the programs depend on> <maintainer>
 set -euo pipefail
 form=$3
 decimal_reader=$4
 version=$5
 release_date=$6
+depends_on=$7
+maintainer=$8
 
 source "$(dirname "$0")/skip.sh" package
 require man man-db
@@ -56,6 +62,8 @@ month_de=$(LOCPATH="$work/locales" LC_ALL=de_DE.UTF-8 date -u -d "$release_date"
 [ "$month_de" != "$month_en" ] || { echo "package: the German locale gives no German month: $month_de"; exit 1; }
 
 check_session() {  # installed program, name of its golden session
+  [ -f "$golden/$2.out" ] ||
+    { echo "package: $golden/$2.out is missing; write it with: cmake --build build --target bless"; exit 1; }
   if ! "$1" <"$golden/$2.in" | cmp -s - "$golden/$2.out"; then
     echo "unexpected output of $1:"; "$1" <"$golden/$2.in" | cmp - "$golden/$2.out" || true
     echo "if the program is right and tests/golden/$2.out stale, rewrite it with: cmake --build build --target bless"
@@ -110,6 +118,33 @@ check_changelog() {  # the package's changelog, gzipped
     { echo "package: the changelog's trailer \"$last\" does not end with the release date $release_date"; exit 1; }
 }
 
+# The control fields of the package, as the build sets them.
+check_control() {  # the package
+  local architecture field expected actual
+  architecture=$(dpkg --print-architecture)
+  [ "$(basename "$1")" = "konsolenrechner_${version}_$architecture.deb" ] ||
+    { echo "package: named $(basename "$1"), not konsolenrechner_${version}_$architecture.deb"; exit 1; }
+  # The synopsis is the description's first line, the extended description
+  # the paragraphs below it, each line indented by a space, an empty line as " .".
+  expected=$(awk 'NR == 1 { print; next } { line[++n] = $0 }
+    END { first = 1; while (first <= n && line[first] == "") first++
+          last = n; while (last >= first && line[last] == "") last--
+          for (i = first; i <= last; i++) print (line[i] == "" ? " ." : " " line[i]) }' \
+    "$source_dir/packaging/description")
+  for field in "Package=konsolenrechner" "Version=$version" "Architecture=$architecture" "Section=utils" \
+    "Priority=optional" "Maintainer=$maintainer" "Description=$expected"; do
+    actual=$(dpkg-deb -f "$1" "${field%%=*}")
+    [ "$actual" = "${field#*=}" ] ||
+      { echo "package: the field ${field%%=*} is \"$actual\", not \"${field#*=}\""; exit 1; }
+  done
+  actual=$(dpkg-deb -f "$1" Depends)
+  if [ "$depends_on" = nothing ]; then
+    [ -z "$actual" ] || { echo "package: static programs, yet the package depends on $actual"; exit 1; }
+  else
+    [[ $actual == *libc6* ]] || { echo "package: dynamic programs, yet the package depends on \"$actual\""; exit 1; }
+  fi
+}
+
 # Debian's machine-readable format: its Format line, each licence that a
 # Files paragraph names with a paragraph of its own and each such paragraph
 # named, no line of only spaces, the licence's text as LICENSE has it (an
@@ -120,6 +155,20 @@ check_copyright() {  # the copyright file
   [ "$(head -n 1 "$1")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
     { echo "package: $1 does not start with the Format line of Debian's copyright format"; exit 1; }
   ! grep -nE '^[[:space:]]+$' "$1" || { echo "package: $1 has lines of only spaces (above)"; exit 1; }
+  # Each paragraph names each field once; the header, with the Format line
+  # and no Files or License, comes first, the paragraph of "Files: *" second,
+  # and every later paragraph is a Files or a stand-alone License paragraph.
+  faults=$(awk 'BEGIN { RS = ""; FS = "\n" }
+    { delete seen
+      for (i = 1; i <= NF; i++) if ($i ~ /^[A-Za-z-]+:/) {
+        field = $i; sub(/:.*/, "", field)
+        if (field in seen) print "paragraph " NR " names the field " field " twice"
+        seen[field] = 1 } }
+    NR == 1 && (!("Format" in seen) || ("Files" in seen) || ("License" in seen)) {
+      print "the first paragraph is not the header alone" }
+    NR == 2 && $1 != "Files: *" { print "the second paragraph is not that of \"Files: *\"" }
+    NR > 2 && $1 !~ /^(Files|License):/ { print "paragraph " NR " is neither a Files nor a License paragraph" }' "$1")
+  [ -z "$faults" ] || { echo "package: $1 is not machine-readable: $faults"; exit 1; }
   faults=$(awk 'BEGIN { RS = ""; FS = "\n" }
     NR > 1 && $1 ~ /^Files:/ { for (i = 1; i <= NF; i++) if ($i ~ /^License:/) {
         names = $i; sub(/^License: */, "", names); n = split(names, name, / or | and /)
@@ -169,8 +218,7 @@ check_tree "$work/prefix"
 deb=$(ls "$work"/package/*.deb)
 dpkg -x "$deb" "$work/root"
 check_tree "$work/root/usr"
-package_version=$(dpkg-deb -f "$deb" Version)
-[ "$package_version" = "$version" ] || { echo "package: version $package_version, not $version"; exit 1; }
+check_control "$deb"
 check_changelog "$work/root/usr/share/doc/konsolenrechner/changelog.gz"
 check_copyright "$work/root/usr/share/doc/konsolenrechner/copyright"
 echo "package: the installed tree and $(basename "$deb") ($(wc -c <"$deb") bytes) run every program"

@@ -62,6 +62,11 @@ echo "windows: $zip ($(wc -c <"$windows/$zip") bytes): $listing"
 # no longer counts the file's bytes. That the rest is gone pins it.
 status=0
 for program in "${programs[@]}"; do
+  if [ ! -f "$golden/$program.out" ]; then
+    echo "windows: $golden/$program.out is missing; write it with: cmake --build build --target bless"
+    status=1
+    continue
+  fi
   sed 's/$/\r/' "$golden/$program.out" | head -c -1 >"$work/expected"
   sed 's/$/\r/' "$golden/$program.in" >"$work/input"
   for source in pipe file; do
