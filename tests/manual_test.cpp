@@ -189,6 +189,55 @@ TEST(Manual, StatesTheTermsOfThePrograms) {
   }
 }
 
+// Everything a program writes, on standard output and standard error, for
+// inputs that bring out its texts: its golden session, no input, a letter,
+// a standard input that cannot be read and an output that cannot be written.
+std::string everything_written_by(const testing_support::Program& program) {
+  const std::string golden = testing_support::golden_input(program.name);
+  std::string written;
+  for (const std::string& input : {golden, std::string(), std::string("x\n")}) {
+    const testing_support::RunResult run = testing_support::run_program(program.path, input);
+    written += run.output + run.error_output;
+  }
+  testing_support::RunOptions unreadable;
+  unreadable.source = testing_support::InputSource::kDirectory;
+  const testing_support::RunResult unread = testing_support::run_program(program.path, unreadable);
+  written += unread.output + unread.error_output;
+  written += testing_support::run_program(program.path, golden, testing_support::OutputTarget::kFullDisk).error_output;
+  return written;
+}
+
+// A page quotes a program's own text as .RB \(dq "text" \(dq, each space
+// escaped, and in no other way; the program writes each text so quoted.
+TEST(Manual, QuotesOnlyTextsThatTheProgramsWrite) {
+  const std::string quote_mark = "\\(dq";
+  const std::string quoted_begins = ".RB " + quote_mark + " \"";
+  const std::string quoted_ends = "\" " + quote_mark;
+  for (const testing_support::Program& program : testing_support::kAllPrograms) {
+    const std::string written = everything_written_by(program);
+    for (const char* language : {"en", "de"}) {
+      const std::string page = std::string("man/") + language + "/" + program.name + ".1";
+      SCOPED_TRACE(page);
+      int quotations = 0;
+      for (const std::string& line : testing_support::lines_of(contents_of(page))) {
+        if (line.find(quote_mark) == std::string::npos && line.find("\\(lq") == std::string::npos &&
+            line.find("\\(Bq") == std::string::npos)
+          continue;
+        const std::size_t end = line.rfind(quoted_ends);
+        ASSERT_TRUE(line.starts_with(quoted_begins) && end != std::string::npos && end >= quoted_begins.size())
+            << "a quotation in another form than " << quoted_begins << "text" << quoted_ends << ": " << line;
+        std::string text = line.substr(quoted_begins.size(), end - quoted_begins.size());
+        for (std::size_t at = 0; (at = text.find("\\ ", at)) != std::string::npos;) text.erase(at, 1);
+        EXPECT_TRUE(written.find(text) != std::string::npos)
+            << "quotes \"" << text << "\", which " << program.name << " does not write";
+        ++quotations;
+      }
+      // Every page quotes at least the program's two error lines.
+      EXPECT_GE(quotations, 2) << "too few quotations found: the test sees none";
+    }
+  }
+}
+
 TEST(Manual, ScreenOfATerminal) {
   const struct {
     const char* bytes;
