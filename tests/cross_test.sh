@@ -5,21 +5,32 @@
 # from its source for the target (/usr/src/googletest, from libgtest-dev).
 # Prints one line: how the programs are linked, their hardening, the tests.
 #   tests/cross_test.sh <arm64|armhf|i386|ppc64el|riscv64|s390x> [build folder, default build-<arch>]
+#   tests/cross_test.sh --list   (each architecture and its compilers' triplet, one a line)
 # Needs g++-<triplet> and qemu-user-static; in CI a missing one is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The architectures: Debian's name, the compilers' triplet, CMake's
+# processor and the emulator.
+targets=(
+  "arm64 aarch64-linux-gnu aarch64 qemu-aarch64-static"
+  "armhf arm-linux-gnueabihf arm qemu-arm-static"
+  "i386 i686-linux-gnu i686 qemu-i386-static"
+  "ppc64el powerpc64le-linux-gnu ppc64le qemu-ppc64le-static"
+  "riscv64 riscv64-linux-gnu riscv64 qemu-riscv64-static"
+  "s390x s390x-linux-gnu s390x qemu-s390x-static"
+)
+if [ "${1:-}" = --list ]; then
+  for target in "${targets[@]}"; do cut -d' ' -f1,2 <<<"$target"; done
+  exit 0
+fi
 arch=$1
 build=${2:-build-$arch}
-
-case $arch in
-  arm64) triplet=aarch64-linux-gnu processor=aarch64 qemu=qemu-aarch64-static ;;
-  armhf) triplet=arm-linux-gnueabihf processor=arm qemu=qemu-arm-static ;;
-  i386) triplet=i686-linux-gnu processor=i686 qemu=qemu-i386-static ;;
-  ppc64el) triplet=powerpc64le-linux-gnu processor=ppc64le qemu=qemu-ppc64le-static ;;
-  riscv64) triplet=riscv64-linux-gnu processor=riscv64 qemu=qemu-riscv64-static ;;
-  s390x) triplet=s390x-linux-gnu processor=s390x qemu=qemu-s390x-static ;;
-  *) echo "cross: unknown architecture $arch"; exit 2 ;;
-esac
+triplet=
+for target in "${targets[@]}"; do
+  [ "${target%% *}" != "$arch" ] || read -r _ triplet processor qemu <<<"$target"
+done
+[ -n "$triplet" ] || { echo "cross: unknown architecture $arch"; exit 2; }
 
 source tests/skip.sh "cross: $arch"
 require "$triplet-g++" "g++-$triplet"

@@ -575,17 +575,26 @@ void TerminalSession::type(std::string_view keys) {
 TerminalSession::Reads TerminalSession::reads_of_the_program() const {
   Reads reads;
   if (programs_run_in_an_emulator()) return reads;
-  std::ifstream call("/proc/" + std::to_string(pid_) + "/syscall");
-  std::ifstream counts("/proc/" + std::to_string(pid_) + "/io");
+  const std::string process = "/proc/" + std::to_string(pid_);
+  const auto completed_reads = [&process]() {
+    std::ifstream counts(process + "/io");
+    long completed = -1;
+    for (std::string field; counts >> field;) {
+      if (field == "syscr:") counts >> completed;
+    }
+    return completed;
+  };
+  // The count before and after the call: a read that returned in between
+  // would make a call seen before it look like one after it.
+  const long before = completed_reads();
+  std::ifstream call(process + "/syscall");
   std::string number;
   std::string descriptor;
-  if (!(call >> number) || !counts.is_open()) return reads;
-  reads.visible = true;
+  if (!(call >> number) || before < 0) return reads;
   call >> descriptor;
-  reads.blocked_in_input = number == std::to_string(SYS_read) && descriptor == "0x0";
-  for (std::string field; counts >> field;) {
-    if (field == "syscr:") counts >> reads.completed;
-  }
+  reads.completed = completed_reads();
+  reads.visible = reads.completed >= 0;
+  reads.blocked_in_input = number == std::to_string(SYS_read) && descriptor == "0x0" && reads.completed == before;
   return reads;
 }
 
