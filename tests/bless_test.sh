@@ -36,6 +36,22 @@ copy_tree() {  # folder
   grep -q '^    an indented block after the sample$' "$1/README.md" || { echo "bless: no sample of orderprice"; exit 1; }
 }
 copy_tree "$work/expected"
+# The rows compare with the checkout's copies, which must be as bless writes
+# them: where they are not, every row would fail on that alone.
+copy_tree "$work/checkout"
+bless_status=0
+said=$("$bless_tool" "$work/checkout" 2>&1) || bless_status=$?
+if [ "$bless_status" -ne 0 ]; then
+  echo "$said"
+  echo "bless: bless failed on the checkout's own copies, as it says above; no row was tried"
+  exit 1
+fi
+if grep -q '^bless: wrote ' <<<"$said"; then
+  sed -n "s|^bless: wrote $work/checkout/|  |p" <<<"$said"
+  echo "bless: the checkout's own copies above are stale or missing; no row was tried." \
+    "Write them with: cmake --build build --target bless"
+  exit 1
+fi
 
 commit() {  # tree, message
   git -C "$1" add -A

@@ -142,14 +142,33 @@ TEST(SharedDescriptors, BothNonBlockingWithNumbersSplitAcrossPieces) {
   expect_whole_dialogue(run_program(kCalculator, options), expected);
 }
 
+// How many bytes the program has written when it waits for the session's
+// last line: what a terminal shows then, raw, as the program wrote it.
+long written_before_the_last_line(const TypedSession& session) {
+  testing_support::TerminalSession terminal(session.program);
+  for (std::size_t line = 0; line + 1 < session.lines.size(); ++line) {
+    EXPECT_TRUE(terminal.wait_until_reading()) << "before line " << line + 1;
+    terminal.type(session.lines[line]);
+  }
+  EXPECT_TRUE(terminal.wait_until_reading()) << "before the last line";
+  return static_cast<long>(terminal.screen().size());
+}
+
 TEST(SharedDescriptors, FileSizeLimitMakesAFailedWriteNotASignal) {
   for (const TypedSession& session : typed_sessions()) {
     const std::string whole = ordinary_output(session.program, session.lines);
-    // At the first write, within the dialogue, and one byte short of the
-    // whole dialogue, so that only the end's last delivery fails.
-    for (const long limit : {0L, 100L, static_cast<long>(whole.size()) - 1}) {
+    const long before_the_last_line = written_before_the_last_line(session);
+    ASSERT_GT(before_the_last_line, 1) << session.name;
+    // At the first write; within the dialogue, before its last read (100
+    // bytes where that is before it, and one byte short of what the program
+    // writes before it, so that the delivery at the start of that read
+    // fails); and one byte short of the whole dialogue, so that only the
+    // end's last delivery fails.
+    std::vector<long> limits = {0L, before_the_last_line - 1, static_cast<long>(whole.size()) - 1};
+    if (100L < before_the_last_line - 1) limits.push_back(100L);
+    for (const long limit : limits) {
       SCOPED_TRACE(::testing::Message() << session.name << ", limit " << limit << " bytes");
-      const bool fails_at_the_end = limit == static_cast<long>(whole.size()) - 1;
+      const bool fails_at_the_end = limit >= before_the_last_line;
       RunOptions options;
       options.target = OutputTarget::kRegularFile;
       options.file_size_limit = limit;

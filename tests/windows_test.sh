@@ -67,8 +67,9 @@ for program in "${programs[@]}"; do
     status=1
     continue
   fi
-  sed 's/$/\r/' "$golden/$program.out" | head -c -1 >"$work/expected"
-  sed 's/$/\r/' "$golden/$program.in" >"$work/input"
+  # Each LF as CR LF, and nothing else changed: the last line may lack its LF.
+  sed -z 's/\n/\r\n/g' "$golden/$program.out" >"$work/expected"
+  sed -z 's/\n/\r\n/g' "$golden/$program.in" >"$work/input"
   for source in pipe file; do
     exit_status=0
     : >"$work/rest"
