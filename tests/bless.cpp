@@ -73,7 +73,7 @@ bool bless(const std::string& source, const testing_support::Program& program, s
     const std::string text = file_contents(page);
     const std::string fault = testing_support::page_marks_fault(text);
     if (!fault.empty()) {
-      written = fail(page + " " + fault + "; it is left as it was");
+      written = fail(std::string(page).append(" ").append(fault).append("; it is left as it was"));
       continue;
     }
     written = write_if_changed(page, testing_support::with_page_example(text, example)) && written;
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
   bool readme_marked = true;
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
     const std::string fault = testing_support::readme_marks_fault(readme, program.name);
-    if (!fault.empty()) readme_marked = fail(readme_path + " " + fault + "; it is left as it was");
+    if (!fault.empty())
+      readme_marked = fail(std::string(readme_path).append(" ").append(fault).append("; it is left as it was"));
     // A program's missing file stops that program alone.
     try {
       blessed = bless(source, program, readme) && blessed;

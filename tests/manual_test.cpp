@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -309,11 +310,18 @@ TEST(Manual, ExamplesAreWrittenBetweenTheirMarks) {
   // Without both marks, each once and in order, a page is left as it was:
   // its fault says so, and what follows a lone mark is kept.
   const std::string unmarked = ".TH X 1\n.SH EXAMPLE\n.nf\nold\n.fi\n";
-  for (const std::string& page : {page_before + page_after, page_before + "old\n" + page_after}) {
+  // The texts around the marks, joined in each order below.
+  const auto text_of = [](std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+  };
+  for (const std::string& page : {text_of({page_before, page_after}), text_of({page_before, "old\n", page_after})}) {
     EXPECT_EQ(testing_support::page_marks_fault(page), "");
   }
-  for (const std::string& page : {page_before + "old\n.SH \"SEE ALSO\"\n", begins + page_before + page_after,
-                                  ends + begins, page_before + page_after + ends, ".TH X 1\n" + ends}) {
+  for (const std::string& page :
+       {text_of({page_before, "old\n.SH \"SEE ALSO\"\n"}), text_of({begins, page_before, page_after}),
+        text_of({ends, begins}), text_of({page_before, page_after, ends}), text_of({".TH X 1\n", ends})}) {
     SCOPED_TRACE(::testing::PrintToString(page));
     EXPECT_EQ(testing_support::with_page_example(page, example), page);
     EXPECT_FALSE(testing_support::has_page_example(page));
@@ -341,8 +349,8 @@ TEST(Manual, ExamplesAreWrittenBetweenTheirMarks) {
   EXPECT_EQ(testing_support::readme_marks_fault(readme_written, "z"), "");
   EXPECT_EQ(testing_support::readme_marks_fault(readme_written, "x"), "");
   const std::string x_begins = testing_support::readme_sample_begins("x") + "\n";
-  for (const std::string& readme : {readme_before, x_begins + readme_before + readme_after,
-                                    readme_after + readme_before}) {
+  for (const std::string& readme :
+       {readme_before, text_of({x_begins, readme_before, readme_after}), text_of({readme_after, readme_before})}) {
     SCOPED_TRACE(::testing::PrintToString(readme));
     EXPECT_NE(testing_support::readme_marks_fault(readme, "x"), "");
     EXPECT_EQ(testing_support::with_readme_sample(readme, "x", example), readme);

@@ -432,7 +432,8 @@ GoldenSession golden_session(const std::string& program_name) {
   try {
     golden.output = file_contents(std::string(GOLDEN_DIR) + "/" + program_name + ".out");
   } catch (const std::runtime_error& error) {
-    throw std::runtime_error(std::string(error.what()) + "; write the golden output with: " + std::string(kBlessCommand));
+    throw std::runtime_error(std::string(error.what()) +
+                             "; write the golden output with: " + std::string(kBlessCommand));
   }
   return golden;
 }

@@ -83,7 +83,7 @@ std::string sample_command(std::string_view program) {
   return std::string(kReadmeIndent) + "$ " + std::string(program);
 }
 
-std::string replaced(const Lines& text, Span span, const Lines& block) {
+std::string replaced(const Lines& text, const Span& span, const Lines& block) {
   Lines result(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(span.begin));
   result.insert(result.end(), block.begin(), block.end());
   result.insert(result.end(), text.begin() + static_cast<std::ptrdiff_t>(span.end), text.end());

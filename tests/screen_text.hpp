@@ -18,7 +18,6 @@ namespace testing_support {
 
 using Lines = std::vector<std::string>;
 
-
 // The width of the terminal that the examples show.
 inline constexpr std::size_t kExampleWidth = 80;
 
