@@ -262,8 +262,9 @@ TEST(DecimalConversion, OutsideCorpus) {
   const std::filesystem::path folder = std::filesystem::path(TESTDATA_DIR) / "parse-number-fxx";
   if (!std::filesystem::is_directory(folder)) {
     // In CI the outside data must be there: a skip would pass unseen.
-    if (testing_support::running_in_ci()) FAIL() << folder << " is not there";
-    GTEST_SKIP() << folder << " is not there";
+    const char* const what = "the outside decimal corpus (parse-number-fxx) beside the checkout in ../shared/testdata";
+    if (testing_support::running_in_ci()) FAIL() << what << " is not there: " << folder;
+    GTEST_SKIP() << what << " is not there: " << folder;
   }
   int exact = 0;
   int total = 0;

@@ -2,8 +2,10 @@
 # Cross-compiles the programs for Windows with MinGW-w64, builds the zip with
 # cpack, unpacks it, and runs the golden session of each program from it under
 # Wine, typed with CR LF line ends, from a pipe and from a file. Each must
-# write its golden dialogue with every LF as CR LF. The zip must hold the programs of the build's list, the
-# README and the licence, and nothing else. With --wine-prefix it only makes
+# write its golden dialogue with every LF as CR LF. The zip must hold the
+# programs of the build's list, the Windows README.txt, the licence and each
+# program's pages as text in German and English, each text with CR LF line
+# ends, and nothing else. With --wine-prefix it only makes
 # the build folder's Wine prefix, which the build does beside its compilers.
 #   tests/windows_test.sh [--wine-prefix] [build folder, default build-windows]
 set -euo pipefail
@@ -47,13 +49,32 @@ trap 'rm -rf "$work"' EXIT
 unpacked=$work/konsolenrechner-$version-win64
 mapfile -t programs <"$windows/programs"  # the build's list of programs
 listing=$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')
-expected_listing=$( (echo ./LICENSE; echo ./README.md; printf './%s.exe\n' "${programs[@]}") | sort | tr '\n' ' ')
+expected_listing=$( (echo ./LICENSE.txt; echo ./README.txt
+  for program in "${programs[@]}"; do printf './%s\n' "$program.exe" "$program.de.txt" "$program.en.txt"; done) |
+  sort | tr '\n' ' ')
 if [ "$listing" != "$expected_listing" ]; then
   echo "windows: $zip holds: $listing"
+  echo "windows: it should hold: $expected_listing"
   exit 1
 fi
-cmp -s "$unpacked/LICENSE" LICENSE && cmp -s "$unpacked/README.md" README.md ||
-  { echo "windows: the zip's README or licence differs from the source's"; exit 1; }
+# Every text ends each line in CR LF: no LF without its CR, no CR alone.
+for text in "$unpacked"/*.txt; do
+  lines=$(tr -cd '\n' <"$text" | wc -c)
+  crlf=$(grep -c $'\r$' "$text" || true)
+  carriage_returns=$(tr -cd '\r' <"$text" | wc -c)
+  if [ "$lines" -eq 0 ] || [ "$crlf" -ne "$lines" ] || [ "$carriage_returns" -ne "$lines" ]; then
+    echo "windows: $(basename "$text") has $lines line ends, $crlf of them CR LF, and $carriage_returns CRs"
+    exit 1
+  fi
+done
+sed -z 's/\n/\r\n/g' packaging/windows/README.txt | cmp -s - "$unpacked/README.txt" &&
+  sed -z 's/\n/\r\n/g' LICENSE | cmp -s - "$unpacked/LICENSE.txt" ||
+  { echo "windows: the zip's README.txt or LICENSE.txt is not the source's with CR LF"; exit 1; }
+# Each manual is its page as text, in its language.
+for program in "${programs[@]}"; do
+  grep -q "^BEZEICHNUNG"$'\r'"\$" "$unpacked/$program.de.txt" && grep -q "^NAME"$'\r'"\$" "$unpacked/$program.en.txt" ||
+    { echo "windows: $program.de.txt or $program.en.txt is not the program's page as text"; exit 1; }
+done
 echo "windows: $zip ($(wc -c <"$windows/$zip") bytes): $listing"
 
 # Each program from a pipe, and from a file with more after the dialogue, as
