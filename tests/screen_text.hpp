@@ -1,6 +1,6 @@
 #pragma once
 // The screens of the programs as text, and the copies of them that the
-// manual shows: the EXAMPLE section of a man page and a sample session in
+// manual shows: the EXAMPLES section of a man page and a sample session in
 // the README. No I/O: the manual test compares these copies with a screen,
 // and bless writes them from one, by the same functions.
 
