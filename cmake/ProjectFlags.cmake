@@ -47,7 +47,10 @@ target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic)
 # target does. The programs then need a processor with SSE2.
 add_library(project_ieee_double INTERFACE)
 add_supported_flags(project_ieee_double compile -ffp-contract=off -fno-fast-math)
+# Quiet, as the flags' checks are: a configure's lines are for what it decided.
+set(CMAKE_REQUIRED_QUIET ON)
 check_cxx_source_compiles("#if !defined(__i386__)\n#error not 32-bit x86\n#endif\nint main() {}" TARGET_IS_32_BIT_X86)
+unset(CMAKE_REQUIRED_QUIET)
 if(TARGET_IS_32_BIT_X86)
   add_supported_flags(project_ieee_double compile "-msse2 -mfpmath=sse")
 endif()
