@@ -134,8 +134,8 @@ bool is_heading(const std::string& line) {
 Lines shown_example(const std::string& page) {
   const Lines shown = testing_support::lines_of(output_of("MANWIDTH=80 LC_ALL=C man -l '" + page + "' 2>/dev/null"));
   Lines example;
-  auto line =
-      std::find_if(shown.begin(), shown.end(), [](const std::string& l) { return l == "EXAMPLES" || l == "BEISPIELE"; });
+  auto line = std::find_if(shown.begin(), shown.end(),
+                           [](const std::string& l) { return l == "EXAMPLES" || l == "BEISPIELE"; });
   if (line == shown.end()) return example;
   line = std::find_if(line + 1, shown.end(), [](const std::string& l) { return !l.empty() && l.front() != ' '; });
   for (; line != shown.end() && !is_heading(*line); ++line) example.push_back(*line);
