@@ -488,7 +488,7 @@ RunResult run_program(const std::string& path, std::string_view input, OutputTar
   return run_program(path, options);
 }
 
-TerminalSession::TerminalSession(const std::string& path, TerminalMode mode) {
+TerminalSession::TerminalSession(const std::string& path, TerminalMode mode) : mode_(mode) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   check(master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0, "pseudo-terminal");
   const std::string slave_name = ::ptsname(master_);
@@ -541,9 +541,14 @@ bool TerminalSession::wait_for_screen_ending(std::string_view expected, int time
     // is typed at: what it wrote is on its way, and then the screen is whole.
     if (has_ended()) return screen_.ends_with(expected);
     if (waits_for_input()) {
-      for (std::size_t seen = std::string::npos; !screen_.ends_with(expected) && screen_.size() != seen;) {
-        seen = screen_.size();
-        read_available(allowing_for_an_emulator(kQuietMs));
+      if (mode_ == TerminalMode::kRaw) {
+        catch_up(deadline);
+      } else {
+        // An echoing terminal adds bytes of its own: until nothing more comes.
+        for (std::size_t seen = std::string::npos; !screen_.ends_with(expected) && screen_.size() != seen;) {
+          seen = screen_.size();
+          read_available(allowing_for_an_emulator(kQuietMs));
+        }
       }
       return screen_.ends_with(expected);
     }
@@ -577,31 +582,39 @@ TerminalSession::Reads TerminalSession::reads_of_the_program() const {
   Reads reads;
   if (programs_run_in_an_emulator()) return reads;
   const std::string process = "/proc/" + std::to_string(pid_);
-  const auto completed_reads = [&process]() {
-    std::ifstream counts(process + "/io");
-    long completed = -1;
-    for (std::string field; counts >> field;) {
-      if (field == "syscr:") counts >> completed;
+  // The count of reads and of the bytes written.
+  const auto counts = [&process](Reads& into) {
+    std::ifstream io(process + "/io");
+    for (std::string field; io >> field;) {
+      if (field == "syscr:") io >> into.completed;
+      if (field == "wchar:") io >> into.bytes_written;
     }
-    return completed;
   };
-  // The count before and after the call: a read that returned in between
+  // The counts before and after the call: a read that returned in between
   // would make a call seen before it look like one after it.
-  const long before = completed_reads();
+  Reads before;
+  counts(before);
   std::ifstream call(process + "/syscall");
   std::string number;
   std::string descriptor;
-  if (!(call >> number) || before < 0) return reads;
+  if (!(call >> number) || before.completed < 0) return reads;
   call >> descriptor;
-  reads.completed = completed_reads();
+  counts(reads);
   reads.visible = reads.completed >= 0;
-  reads.blocked_in_input = number == std::to_string(SYS_read) && descriptor == "0x0" && reads.completed == before;
+  reads.blocked_in_input =
+      number == std::to_string(SYS_read) && descriptor == "0x0" && reads.completed == before.completed;
   return reads;
 }
 
 bool TerminalSession::waits_for_input() const {
   const Reads reads = reads_of_the_program();
   return reads.visible && reads.blocked_in_input && reads.completed > reads_when_typed_;
+}
+
+void TerminalSession::catch_up(std::chrono::steady_clock::time_point deadline) {
+  const long written = reads_of_the_program().bytes_written;
+  while (static_cast<long>(screen_.size()) < written && std::chrono::steady_clock::now() < deadline)
+    read_available(kLookEveryMs);
 }
 
 bool TerminalSession::wait_until_reading(int timeout_ms) {
@@ -611,7 +624,10 @@ bool TerminalSession::wait_until_reading(int timeout_ms) {
     wait_until_quiet(allowing_for_an_emulator(kQuietMs));
     return !has_ended();
   }
-  return wait_for_exit_or_input(timeout_ms) == Outcome::kWaitsForInput;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  if (wait_for_exit_or_input(timeout_ms) != Outcome::kWaitsForInput) return false;
+  if (mode_ == TerminalMode::kRaw) catch_up(deadline);
+  return true;
 }
 
 bool TerminalSession::has_ended() { return !still_running_after(0); }

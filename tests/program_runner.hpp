@@ -2,6 +2,7 @@
 // Runs one of the programs as a child process, the way a user or a script
 // would: through pipes, or on a pseudo-terminal.
 
+#include <chrono>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -182,9 +183,10 @@ class TerminalSession {
   bool still_running_after(int ms);
   // Reads what the program writes until it waits for input: blocked in a
   // read of its standard input, everything typed before taken. True then;
-  // false when it ended first or the timeout passed. Where the system does
-  // not show a program's reads (under an emulator), until it has written
-  // nothing for a while instead.
+  // false when it ended first or the timeout passed. A raw terminal's screen
+  // then holds every byte that the program has written. Where the system
+  // does not show a program's reads (under an emulator), until it has
+  // written nothing for a while instead.
   bool wait_until_reading(int timeout_ms = 5000);
   // Reads what the program writes until it ends or waits for input, as
   // wait_until_reading sees it, or the timeout passes. Under an emulator
@@ -202,9 +204,15 @@ class TerminalSession {
     bool visible = false;           // the system shows them
     bool blocked_in_input = false;  // waiting in a read of standard input
     long completed = -1;            // reads that have returned
+    long bytes_written = -1;        // what its writes have handed over
   };
   Reads reads_of_the_program() const;
   bool waits_for_input() const;
+  // A program that waits for input has written everything it will write
+  // until it is typed at, but the terminal may pass it on later: on a raw
+  // terminal, whose screen holds exactly the program's bytes, reads until
+  // the screen has them all, or the deadline passes.
+  void catch_up(std::chrono::steady_clock::time_point deadline);
   // How often a wait looks at the program, and how long a program whose
   // reads cannot be seen must have written nothing to count as waiting.
   static constexpr int kLookEveryMs = 1;
@@ -213,6 +221,7 @@ class TerminalSession {
   void read_available(int timeout_ms);
   void drain();
 
+  TerminalMode mode_;
   int master_ = -1;
   int pid_ = -1;
   bool exited_ = false;

@@ -143,7 +143,8 @@ TEST(SharedDescriptors, BothNonBlockingWithNumbersSplitAcrossPieces) {
 }
 
 // How many bytes the program has written when it waits for the session's
-// last line: what a terminal shows then, raw, as the program wrote it.
+// last line: what a raw terminal, which shows the program's bytes as they
+// are, holds then.
 long written_before_the_last_line(const TypedSession& session) {
   testing_support::TerminalSession terminal(session.program);
   for (std::size_t line = 0; line + 1 < session.lines.size(); ++line) {
