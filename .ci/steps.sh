@@ -1,8 +1,9 @@
+# shellcheck shell=bash
 # CI's steps, sourced by .ci/run. Each step is named with the time it
 # starts; a step that fails ends the run with its status, whether the shell
 # has errexit set or not, so that CI cannot be green after a failing step.
 # A step is a command of its own, never a shell function, whose failures
-# errexit would miss inside a condition. tests/ci_steps_test.sh holds it
+# errexit would miss inside a condition. tests/package/ci_steps_test.sh holds it
 # to this.
 #   step <title> <command> [its arguments...]
 step() {

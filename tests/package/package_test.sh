@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and builds the Debian package,
+# unpacks it into a temporary root, and runs each installed program on its
+# golden session, checking its exact output. Every man page, English under
+# man1/ and German under de/man1/, must render without a warning, fit 80
+# columns at MANWIDTH=80, hyphenate no word and break no quoted message of the
+# programs, and man must pick the page of the locale or of -L de; its title
+# line names the release month in its page's language and the project's
+# version, as the package and the changelog do. The copyright file is in
+# Debian's machine-readable format, with the licence as LICENSE has it and
+# fast_float's paragraphs exactly where its code is compiled in. The
+# package's own files stay out of the install into a prefix. The package is
+# named konsolenrechner_<version>_<architecture>.deb, as the README says, and
+# its control fields are the build's: the version, the machine's
+# architecture, section utils, priority optional, the maintainer, the
+# description of packaging/description, and Depends only where the programs
+# need libraries. lintian --pedantic must report nothing in the package of a
+# release build: no error, warning, pedantic or experimental tag.
+#   package_test.sh <build directory> <source folder> <release|sanitized> <fast_float|standard>
+#     <version> <release date, YYYY-MM-DD> <nothing|libraries: what the programs depend on> <maintainer>
+set -euo pipefail
+form=$3
+decimal_reader=$4
+version=$5
+release_date=$6
+depends_on=$7
+maintainer=$8
+
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+golden=$source_dir/tests/golden
+mapfile -t programs <"$build/programs"  # the build's list of programs
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The release month as each language writes it, by the C library's own names.
+mkdir -p "$work/locales"
+localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8"
+month_en=$(LC_ALL=C date -u -d "$release_date" '+%B %Y')
+month_de=$(LOCPATH="$work/locales" LC_ALL=de_DE.UTF-8 date -u -d "$release_date" '+%B %Y')
+[ "$month_de" != "$month_en" ] || { echo "package: the German locale gives no German month: $month_de"; exit 1; }
+
+check_session() {  # installed program, name of its golden session
+  if ! "$1" <"$golden/$2.in" | cmp -s - "$golden/$2.out"; then
+    echo "unexpected output of $1:"; "$1" <"$golden/$2.in" | cmp - "$golden/$2.out" || true
+    exit 1
+  fi
+}
+
+check_page() {  # page file, the heading of its name section, the release month in its language
+  [ -f "$1" ] || { echo "missing man page $1"; exit 1; }
+  local title name
+  name=$(basename "$1" .1.gz)
+  title=$(gzip -dc "$1" | grep -m1 '^\.TH ')
+  [[ $title == ".TH ${name^^} 1 \"$3\" \"konsolenrechner $version\" "* ]] ||
+    { echo "man page $1 has the title line $title, not the release month \"$3\" and version $version"; exit 1; }
+  local warnings rendered source line next message
+  # Characters, not bytes, for the widths below.
+  local LC_ALL=C.UTF-8
+  warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "man page $1 renders with warnings:"; echo "$warnings"; exit 1; }
+  rendered=$(MANWIDTH=80 man -l "$1" 2>/dev/null)
+  grep -q "^$2" <<<"$rendered" || { echo "man page $1 has no $2 section"; exit 1; }
+  source=$(gzip -dc "$1" | sed 's/\\-/-/g')
+  # Every line fits 80 columns.
+  while IFS= read -r line; do
+    [ ${#line} -le 80 ] ||
+      { echo "man page $1 has a line wider than 80 columns: $line"; exit 1; }
+  done <<<"$rendered"
+  # A quoted message of the programs stands whole on one line.
+  while IFS= read -r message; do
+    [ -z "$message" ] || grep -qF -- "$message" <<<"$rendered" ||
+      { echo "man page $1 breaks the quoted message \"$message\""; exit 1; }
+  done < <(sed -n 's/^\.RB \\(dq "\(.*\)" \\(dq.*/\1/p' <<<"$source" | sed 's/\\ / /g')
+  # No word is hyphenated: a line may end in a hyphen only where the source
+  # has that hyphen between the two words.
+  while IFS= read -r line; do
+    if [[ $line =~ ([[:alpha:]]+)[‐-]$ ]]; then
+      IFS= read -r next || next=
+      next=${next#"${next%%[![:space:]]*}"}
+      grep -qF -- "${BASH_REMATCH[1]}-${next%%[[:space:]]*}" <<<"$source" ||
+        { echo "man page $1 hyphenates ${BASH_REMATCH[1]}‐${next%%[[:space:]]*}"; exit 1; }
+    fi
+  done <<<"$rendered"
+}
+
+check_changelog() {  # the package's changelog, gzipped
+  local first last
+  first=$(gzip -dc "$1" | head -n 1)
+  last=$(gzip -dc "$1" | grep -m1 '^ -- ')
+  [ "$first" = "konsolenrechner ($version) unstable; urgency=medium" ] ||
+    { echo "package: the changelog starts \"$first\", not with version $version"; exit 1; }
+  [[ $last == *"  $(LC_ALL=C date -u -R -d "$release_date")" ]] ||
+    { echo "package: the changelog's trailer \"$last\" does not end with the release date $release_date"; exit 1; }
+}
+
+# The control fields of the package, as the build sets them.
+check_control() {  # the package
+  local architecture field expected actual
+  architecture=$(dpkg --print-architecture)
+  [ "$(basename "$1")" = "konsolenrechner_${version}_$architecture.deb" ] ||
+    { echo "package: named $(basename "$1"), not konsolenrechner_${version}_$architecture.deb"; exit 1; }
+  # The synopsis is the description's first line, the extended description
+  # the paragraphs below it, each line indented by a space, an empty line as " .".
+  expected=$(awk 'NR == 1 { print; next } { line[++n] = $0 }
+    END { first = 1; while (first <= n && line[first] == "") first++
+          last = n; while (last >= first && line[last] == "") last--
+          for (i = first; i <= last; i++) print (line[i] == "" ? " ." : " " line[i]) }' \
+    "$source_dir/packaging/description")
+  for field in "Package=konsolenrechner" "Version=$version" "Architecture=$architecture" "Section=utils" \
+    "Priority=optional" "Maintainer=$maintainer" "Description=$expected"; do
+    actual=$(dpkg-deb -f "$1" "${field%%=*}")
+    [ "$actual" = "${field#*=}" ] ||
+      { echo "package: the field ${field%%=*} is \"$actual\", not \"${field#*=}\""; exit 1; }
+  done
+  actual=$(dpkg-deb -f "$1" Depends)
+  if [ "$depends_on" = nothing ]; then
+    [ -z "$actual" ] || { echo "package: static programs, yet the package depends on $actual"; exit 1; }
+  else
+    [[ $actual == *libc6* ]] || { echo "package: dynamic programs, yet the package depends on \"$actual\""; exit 1; }
+  fi
+}
+
+# Debian's machine-readable format: its Format line, each licence that a
+# Files paragraph names with a paragraph of its own and each such paragraph
+# named, no line of only spaces, the licence's text as LICENSE has it (an
+# empty line as " ."), and fast_float's paragraphs where its code is
+# compiled in, and only there.
+check_copyright() {  # the copyright file
+  local faults expected
+  [ "$(head -n 1 "$1")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    { echo "package: $1 does not start with the Format line of Debian's copyright format"; exit 1; }
+  ! grep -nE '^[[:space:]]+$' "$1" || { echo "package: $1 has lines of only spaces (above)"; exit 1; }
+  # Each paragraph names each field once; the header, with the Format line
+  # and no Files or License, comes first, the paragraph of "Files: *" second,
+  # and every later paragraph is a Files or a stand-alone License paragraph.
+  faults=$(awk 'BEGIN { RS = ""; FS = "\n" }
+    { delete seen
+      for (i = 1; i <= NF; i++) if ($i ~ /^[A-Za-z-]+:/) {
+        field = $i; sub(/:.*/, "", field)
+        if (field in seen) print "paragraph " NR " names the field " field " twice"
+        seen[field] = 1 } }
+    NR == 1 && (!("Format" in seen) || ("Files" in seen) || ("License" in seen)) {
+      print "the first paragraph is not the header alone" }
+    NR == 2 && $1 != "Files: *" { print "the second paragraph is not that of \"Files: *\"" }
+    NR > 2 && $1 !~ /^(Files|License):/ { print "paragraph " NR " is neither a Files nor a License paragraph" }' "$1")
+  [ -z "$faults" ] || { echo "package: $1 is not machine-readable: $faults"; exit 1; }
+  faults=$(awk 'BEGIN { RS = ""; FS = "\n" }
+    NR > 1 && $1 ~ /^Files:/ { for (i = 1; i <= NF; i++) if ($i ~ /^License:/) {
+        names = $i; sub(/^License: */, "", names); n = split(names, name, / or | and /)
+        for (j = 1; j <= n; j++) named[name[j]] = 1 } }
+    NR > 1 && $1 ~ /^License:/ { own = $1; sub(/^License: */, "", own); paragraph[own] = 1 }
+    END { for (l in named) if (!(l in paragraph)) print "the licence " l " has no paragraph of its own"
+          for (l in paragraph) if (!(l in named)) print "no Files paragraph names the licence " l }' "$1")
+  [ -z "$faults" ] || { echo "package: $1: $faults"; exit 1; }
+  expected=$( (echo "License: Expat"; sed -n '/^Permission/,$p' "$source_dir/LICENSE" | sed 's/^$/./; s/^/ /') |
+    sed -e :a -e '/^ *$/{$d;N;ba' -e '}')
+  awk 'BEGIN { RS = "" } /^License: Expat\n/' "$1" | cmp -s - <(echo "$expected") ||
+    { echo "package: the Expat paragraph of $1 is not LICENSE's text:"; diff <(echo "$expected") \
+        <(awk 'BEGIN { RS = "" } /^License: Expat\n/' "$1") || true; exit 1; }
+  if [ "$decimal_reader" = fast_float ]; then
+    grep -q '^Files: fast_float/\*$' "$1" || { echo "package: $1 names no fast_float, whose code is compiled in"; exit 1; }
+  elif grep -qi 'fast_float\|Apache' "$1"; then
+    echo "package: $1 names fast_float or its licence, whose code is not compiled in"
+    exit 1
+  fi
+}
+
+check_tree() {  # root of an installed tree: bin/ and share/ below it
+  local root=$1
+  local program
+  for program in "${programs[@]}"; do
+    check_session "$root/bin/$program" "$program"
+    check_page "$root/share/man/man1/$program.1.gz" NAME "$month_en"
+    check_page "$root/share/man/de/man1/$program.1.gz" BEZEICHNUNG "$month_de"
+  done
+  # man picks the page of the locale: German under de_DE.UTF-8, English under
+  # C; the first program's page shows it.
+  local page=${programs[0]}
+  MANPATH="$root/share/man" LANG=C MANWIDTH=80 man "$page" 2>/dev/null | grep -q "^DESCRIPTION" ||
+    { echo "man $page does not show the English page under LANG=C"; exit 1; }
+  LOCPATH="$work/locales" MANPATH="$root/share/man" LANG=de_DE.UTF-8 MANWIDTH=80 man "$page" 2>/dev/null |
+    grep -q "^BESCHREIBUNG" || { echo "man $page does not show the German page under LANG=de_DE.UTF-8"; exit 1; }
+  # man -L de picks the German page without a German locale.
+  MANPATH="$root/share/man" LANG=C MANWIDTH=80 man -L de "$page" 2>/dev/null | grep -q "^BESCHREIBUNG" ||
+    { echo "man -L de $page does not show the German page"; exit 1; }
+}
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+check_tree "$work/prefix"
+[ ! -e "$work/prefix/share/lintian" ] || { echo "package: the lintian override went into a user's prefix"; exit 1; }
+
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
+deb=$(ls "$work"/package/*.deb)
+dpkg -x "$deb" "$work/root"
+check_tree "$work/root/usr"
+check_control "$deb"
+check_changelog "$work/root/usr/share/doc/konsolenrechner/changelog.gz"
+check_copyright "$work/root/usr/share/doc/konsolenrechner/copyright"
+echo "package: the installed tree and $(basename "$deb") ($(wc -c <"$deb") bytes) run every program"
+
+[ "$form" = release ] || exit 0
+# Every tag fails it, down to the pedantic ones; the override for the static
+# link is the package's own.
+lintian --pedantic --fail-on error,warning,info,pedantic,experimental "$deb" ||
+  { echo "package: lintian reports tags (above)"; exit 1; }
+echo "package: lintian --pedantic finds nothing to report"

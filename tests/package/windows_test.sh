@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The Windows zip as a Windows user gets it: cpack builds it from a Windows
+# build, and it must hold the programs of the build's list, the Windows
+# README.txt, the licence and each program's pages as text in German and
+# English, each text with CR LF line ends, and nothing else. Each program in
+# it, run under Wine on its golden session typed with CR LF line ends, from a
+# pipe and from a file, must write its golden dialogue with every LF as CR LF.
+# The Windows build's tests run it, with Wine's prefix made by their fixture.
+#   tests/package/windows_test.sh <Windows build folder> <source folder> <wine>
+set -euo pipefail
+windows=$1
+cd "$2"
+wine=$3
+golden=tests/golden
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
+zip=konsolenrechner-$version-win64.zip
+rm -f "$windows/$zip"
+(cd "$windows" && cpack -G ZIP >/dev/null)
+[ -f "$windows/$zip" ] || { echo "windows: cpack made no $zip"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && cmake -E tar xf "$windows/$zip")
+unpacked=$work/konsolenrechner-$version-win64
+mapfile -t programs <"$windows/programs"  # the build's list of programs
+listing=$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')
+expected_listing=$( (echo ./LICENSE.txt; echo ./README.txt
+  for program in "${programs[@]}"; do printf './%s\n' "$program.exe" "$program.de.txt" "$program.en.txt"; done) |
+  sort | tr '\n' ' ')
+if [ "$listing" != "$expected_listing" ]; then
+  echo "windows: $zip holds: $listing"
+  echo "windows: it should hold: $expected_listing"
+  exit 1
+fi
+# Every text ends each line in CR LF: no LF without its CR, no CR alone.
+for text in "$unpacked"/*.txt; do
+  lines=$(tr -cd '\n' <"$text" | wc -c)
+  crlf=$(grep -c $'\r$' "$text" || true)
+  carriage_returns=$(tr -cd '\r' <"$text" | wc -c)
+  if [ "$lines" -eq 0 ] || [ "$crlf" -ne "$lines" ] || [ "$carriage_returns" -ne "$lines" ]; then
+    echo "windows: $(basename "$text") has $lines line ends, $crlf of them CR LF, and $carriage_returns CRs"
+    exit 1
+  fi
+done
+sed -z 's/\n/\r\n/g' packaging/windows/README.txt | cmp -s - "$unpacked/README.txt" &&
+  sed -z 's/\n/\r\n/g' LICENSE | cmp -s - "$unpacked/LICENSE.txt" ||
+  { echo "windows: the zip's README.txt or LICENSE.txt is not the source's with CR LF"; exit 1; }
+# Each manual is its page as text, in its language.
+for program in "${programs[@]}"; do
+  grep -q "^BEZEICHNUNG"$'\r'"\$" "$unpacked/$program.de.txt" && grep -q "^NAME"$'\r'"\$" "$unpacked/$program.en.txt" ||
+    { echo "windows: $program.de.txt or $program.en.txt is not the program's page as text"; exit 1; }
+done
+echo "windows: $zip ($(wc -c <"$windows/$zip") bytes): $listing"
+
+# Each program from a pipe, and from a file with more after the dialogue, as
+# in (program; cat) < file: on Windows the rest is not left for the next
+# reader, since text mode turns CR LF into one character and what was taken
+# no longer counts the file's bytes. That the rest is gone pins it.
+status=0
+for program in "${programs[@]}"; do
+  # Each LF as CR LF, and nothing else changed: the last line may lack its LF.
+  sed -z 's/\n/\r\n/g' "$golden/$program.out" >"$work/expected"
+  sed -z 's/\n/\r\n/g' "$golden/$program.in" >"$work/input"
+  for source in pipe file; do
+    exit_status=0
+    : >"$work/rest"
+    if [ "$source" = pipe ]; then
+      cat "$work/input" | "$wine" "$unpacked/$program.exe" >"$work/actual" 2>"$work/errors" || exit_status=$?
+    else
+      printf 'the rest\r\n' | cat "$work/input" - >"$work/file"
+      { "$wine" "$unpacked/$program.exe" >"$work/actual" 2>"$work/errors" || exit_status=$?; cat >"$work/rest"; } <"$work/file"
+    fi
+    if cmp -s "$work/expected" "$work/actual" && [ "$exit_status" -eq 0 ] && [ ! -s "$work/errors" ] &&
+      [ ! -s "$work/rest" ]; then
+      echo "windows: $program.exe from the zip, input from a $source: the golden dialogue, with CR LF"
+    else
+      echo "windows: $program.exe from the zip, input from a $source: status $exit_status, the dialogue," \
+        "standard error or the rest of the file differs"
+      cmp "$work/expected" "$work/actual" || true
+      cat "$work/errors"
+      [ ! -s "$work/rest" ] || { echo "windows: left for the next reader:"; od -c "$work/rest"; }
+      status=1
+    fi
+  done
+done
+exit "$status"

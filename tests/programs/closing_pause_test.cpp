@@ -1,0 +1,74 @@
+// The closing pause of orderprice and premium at a terminal: every text is on
+// the screen while the program waits, and after a number typed with Enter the
+// pause waits for one more line, unless something followed the number or the
+// input has ended.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expectations.hpp"
+
+namespace {
+
+struct PauseRow {
+  const char* name;
+  std::string path;
+  // Each typed once the program waits for input.
+  std::vector<std::string> lines;
+  bool pause_waits = false;
+  std::string line_for_the_pause{};  // typed once the pause was seen waiting
+  std::string golden{};              // the program whose golden output the whole screen must be, if any
+};
+
+const PauseRow kRows[] = {
+    {.name = "orderprice waits for one more line",
+     .path = testing_support::program_named("orderprice").path,
+     .lines = {"10\n", "2\n"},
+     .pause_waits = true,
+     .line_for_the_pause = "anything\n",
+     .golden = "orderprice"},
+    {.name = "premium waits for one more line",
+     .path = testing_support::program_named("premium").path,
+     .lines = {"99.99\n", "4\n"},
+     .pause_waits = true,
+     .line_for_the_pause = "\n",
+     .golden = "premium"},
+    // The end-of-input key at the first prompt: the input has ended, so the
+    // reads fail, the category is rejected and the pause ends at once.
+    {.name = "orderprice ends at the end-of-input key",
+     .path = testing_support::program_named("orderprice").path,
+     .lines = {"\x04"}},
+    {.name = "premium ends at the end-of-input key",
+     .path = testing_support::program_named("premium").path,
+     .lines = {"\x04"}},
+    {.name = "after \"3 x\" the pause takes the x at once",
+     .path = testing_support::program_named("orderprice").path,
+     .lines = {"1\n", "3 x\n"}},
+};
+
+class ClosingPause : public ::testing::TestWithParam<PauseRow> {};
+
+TEST_P(ClosingPause, OnATerminal) {
+  const PauseRow& row = GetParam();
+  testing_support::TerminalSession session(row.path);
+  for (const std::string& line : row.lines) {
+    ASSERT_TRUE(testing_support::waits_for_input(session)) << "before " << ::testing::PrintToString(line);
+    session.type(line);
+  }
+  const std::string golden = row.golden.empty() ? "" : testing_support::golden_session(row.golden).output;
+  if (row.pause_waits) {
+    ASSERT_TRUE(testing_support::waits_for_input(session)) << "the pause did not wait";
+    ASSERT_TRUE(testing_support::screen_ends_with(session, golden));
+    session.type(row.line_for_the_pause);
+  }
+  ASSERT_TRUE(testing_support::ends_normally(session)) << "the pause did not end";
+  if (!golden.empty()) {
+    EXPECT_EQ(session.screen(), golden);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClosingPause, ::testing::ValuesIn(kRows), testing_support::NamedByRow());
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Screens as text, and the manual's copies of them in the man pages and the
+// README.
+
+#include "screen_text.hpp"
+
+#include <algorithm>
+
+namespace testing_support {
+
+namespace {
+
+constexpr std::size_t kTabStop = 8;
+constexpr std::string_view kReadmeIndent = "    ";
+
+// A line of a no-fill block as roff reads it back: "-" as \- (a hyphen, not
+// a minus), "\" as \e, and \& in front of a line that would start a request.
+std::string escaped(const std::string& line) {
+  std::string text;
+  if (line.starts_with('.') || line.starts_with('\'')) text += "\\&";
+  for (const char c : line) {
+    if (c == '-') {
+      text += "\\-";
+    } else if (c == '\\') {
+      text += "\\e";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+std::string unescaped(const std::string& line) {
+  std::string text;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+    if (line[i] == '\\' && next == '&') {
+      ++i;
+    } else if (line[i] == '\\' && (next == '-' || next == 'e')) {
+      text += next == '-' ? '-' : '\\';
+      ++i;
+    } else {
+      text += line[i];
+    }
+  }
+  return text;
+}
+
+// Where a block of lines stands in a text's lines: [begin, end); not found
+// where either mark is missing or stands more than once, and then, unless
+// neither stands there, what is wrong.
+struct Span {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool found = false;
+  std::string fault;
+};
+
+// The lines between two marks, each a line of its own: [begin, end) after
+// the line begin_mark and before the line end_mark.
+Span between_marks(const Lines& text, std::string_view begin_mark, std::string_view end_mark) {
+  const auto begins = std::count(text.begin(), text.end(), begin_mark);
+  const auto ends = std::count(text.begin(), text.end(), end_mark);
+  if (begins == 0 && ends == 0) return {};
+  const auto begin = std::find(text.begin(), text.end(), begin_mark);
+  const auto end = std::find(text.begin(), text.end(), end_mark);
+  if (begins != 1 || ends != 1 || end < begin) {
+    Span span;
+    span.fault = "has the line \"" + std::string(begin_mark) + "\" " + std::to_string(begins) +
+                 " times and the line \"" + std::string(end_mark) + "\" " + std::to_string(ends) +
+                 " times, where it needs each once, the second after the first";
+    return span;
+  }
+  return {static_cast<std::size_t>(begin - text.begin()) + 1, static_cast<std::size_t>(end - text.begin()), true, ""};
+}
+
+Span example_span(const Lines& page) { return between_marks(page, kPageExampleBegins, kPageExampleEnds); }
+
+Span sample_span(const Lines& readme, std::string_view program) {
+  return between_marks(readme, readme_sample_begins(program), readme_sample_ends(program));
+}
+
+std::string sample_command(std::string_view program) {
+  return std::string(kReadmeIndent) + "$ " + std::string(program);
+}
+
+std::string replaced(const Lines& text, const Span& span, const Lines& block) {
+  Lines result(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(span.begin));
+  result.insert(result.end(), block.begin(), block.end());
+  result.insert(result.end(), text.begin() + static_cast<std::ptrdiff_t>(span.end), text.end());
+  return joined(result);
+}
+
+// The length of the longest run at `at` of non-empty lines that stands
+// whole before `at` as well.
+std::size_t repeated_run(const Lines& screen, std::size_t at) {
+  std::size_t longest = 0;
+  for (std::size_t earlier = 0; earlier < at; ++earlier) {
+    std::size_t length = 0;
+    while (earlier + length < at && at + length < screen.size() && !screen[at + length].empty() &&
+           screen[earlier + length] == screen[at + length])
+      ++length;
+    longest = std::max(longest, length);
+  }
+  return longest;
+}
+
+}  // namespace
+
+Lines screen_lines(std::string_view bytes, std::size_t width) {
+  Lines lines(1);
+  std::size_t column = 0;  // width: the line is full, the next character wraps
+  for (const char c : bytes) {
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      lines.emplace_back();
+    } else if (c == '\t') {
+      column = std::min((column / kTabStop + 1) * kTabStop, width - 1);
+    } else {
+      if (column == width) {
+        lines.emplace_back();
+        column = 0;
+      }
+      std::string& line = lines.back();
+      if (line.size() <= column) line.resize(column + 1, ' ');
+      line[column++] = c;
+    }
+  }
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+Lines shortened(const Lines& screen) {
+  Lines shown;
+  for (std::size_t at = 0; at < screen.size();) {
+    const std::size_t run = repeated_run(screen, at);
+    if (run >= kShortestShortenedRun) {
+      shown.push_back(screen[at]);
+      shown.emplace_back(kLinesLeftOut);
+      shown.push_back(screen[at + run - 1]);
+      at += run;
+    } else {
+      shown.push_back(screen[at++]);
+    }
+  }
+  return shown;
+}
+
+bool has_page_example(std::string_view page) { return example_span(lines_of(page)).found; }
+
+std::string page_marks_fault(std::string_view page) {
+  const Span span = example_span(lines_of(page));
+  if (span.found) return "";
+  if (!span.fault.empty()) return span.fault;
+  return "has no line \"" + std::string(kPageExampleBegins) + "\" with a line \"" + std::string(kPageExampleEnds) +
+         "\" after it, between which its example goes";
+}
+
+Lines page_example(std::string_view page) {
+  const Lines lines = lines_of(page);
+  const Span span = example_span(lines);
+  Lines example;
+  for (std::size_t i = span.begin; i < span.end; ++i) example.push_back(unescaped(lines[i]));
+  return example;
+}
+
+std::string with_page_example(std::string_view page, const Lines& example) {
+  const Lines lines = lines_of(page);
+  const Span span = example_span(lines);
+  if (!span.found) return std::string(page);
+  Lines block;
+  for (const std::string& line : example) block.push_back(escaped(line));
+  return replaced(lines, span, block);
+}
+
+bool has_readme_sample(std::string_view readme, std::string_view program) {
+  return sample_span(lines_of(readme), program).found;
+}
+
+std::string readme_marks_fault(std::string_view readme, std::string_view program) {
+  return sample_span(lines_of(readme), program).fault;
+}
+
+Lines readme_sample(std::string_view readme, std::string_view program) {
+  const Lines lines = lines_of(readme);
+  const Span span = sample_span(lines, program);
+  // An empty line, the command, the sample, an empty line: as bless writes it.
+  const std::string command = sample_command(program);
+  const bool as_written = span.end >= span.begin + 3 && lines[span.begin].empty() && lines[span.begin + 1] == command &&
+                          lines[span.end - 1].empty();
+  if (!as_written) return {};
+  Lines sample;
+  for (std::size_t i = span.begin + 2; i + 1 < span.end; ++i)
+    sample.push_back(lines[i].substr(std::min(lines[i].size(), kReadmeIndent.size())));
+  return sample;
+}
+
+std::string with_readme_sample(std::string_view readme, std::string_view program, const Lines& sample) {
+  const Lines lines = lines_of(readme);
+  const Span span = sample_span(lines, program);
+  if (!span.found) return std::string(readme);
+  Lines block = {"", sample_command(program)};
+  for (const std::string& line : sample) block.push_back(line.empty() ? line : std::string(kReadmeIndent) + line);
+  block.emplace_back();
+  return replaced(lines, span, block);
+}
+
+std::string readme_sample_begins(std::string_view program) {
+  return "<!-- bless: sample of " + std::string(program) + " -->";
+}
+
+std::string readme_sample_ends(std::string_view program) {
+  return "<!-- bless: end of sample of " + std::string(program) + " -->";
+}
+
+Lines lines_of(std::string_view text) {
+  Lines lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string joined(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace testing_support
