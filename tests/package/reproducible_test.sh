@@ -3,7 +3,7 @@
 # in folders of different names and depths, with the same SOURCE_DATE_EPOCH
 # (the last commit's time unless one is set), and compares the two packages
 # byte for byte.
-#   tests/reproducible_test.sh
+#   tests/package/reproducible_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}

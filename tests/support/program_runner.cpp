@@ -37,7 +37,9 @@ void check(bool ok, const char* what) {
 // build, separated by spaces; none on a native build.
 std::vector<std::string> emulator_words() {
   std::vector<std::string> words;
-  const std::string_view emulator = PROGRAM_EMULATOR;
+  // Through a pointer: natively the setting is empty.
+  const char* const setting = PROGRAM_EMULATOR;
+  const std::string_view emulator(setting);
   for (std::size_t start = 0; start < emulator.size();) {
     const std::size_t end = std::min(emulator.find(' ', start), emulator.size());
     if (end > start) words.emplace_back(emulator.substr(start, end - start));
@@ -89,7 +91,8 @@ void set_nonblocking(int fd) { check(::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) |
 
 // An unlinked temporary file, open for reading and writing.
 int temporary_file() {
-  std::string name = (std::getenv("TMPDIR") != nullptr ? std::string(std::getenv("TMPDIR")) : "/tmp");
+  const char* const folder = std::getenv("TMPDIR");
+  std::string name = folder != nullptr ? folder : "/tmp";
   name += "/program-run-XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   check(fd >= 0, "mkstemp");

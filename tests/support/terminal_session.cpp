@@ -92,6 +92,7 @@ TerminalSession::TerminalSession(const std::string& path, TerminalMode mode) : m
   ::close(terminal);
   ::close(nowhere);
   std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
   ::execvp(arguments[0], arguments.data());
@@ -204,7 +205,7 @@ Seen TerminalSession::wait_for_screen_ending(std::string_view expected, int time
   while (!screen_.ends_with(expected)) {
     if (has_ended()) return screen_.ends_with(expected) ? "" : "the program ended";
     if (waits_for_input()) {
-      const Seen waiting = wait_for_input(timeout_ms);
+      Seen waiting = wait_for_input(timeout_ms);
       if (!waiting.empty()) return waiting;
       return screen_.ends_with(expected) ? "" : "the program waits for input";
     }
