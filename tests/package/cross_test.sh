@@ -47,7 +47,7 @@ configure_log=$(cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPIL
   "${settings[@]}") || { echo "$configure_log"; exit 1; }
 build_log=$(cmake --build "$build" --parallel "$(nproc)" 2>&1) || { echo "$build_log"; exit 1; }
 status=0
-test_log=$(cd "$build" && ctest --parallel "$(nproc)" --output-on-failure --no-tests=error) || status=$?
+test_log=$(cd "$build" && ctest --parallel "$(nproc)" --timeout 600 --output-on-failure --no-tests=error) || status=$?
 [ "$status" -eq 0 ] || echo "$test_log"
 programs=$(sed -n 's/^-- Programs: //p' <<<"$configure_log")
 tests=$(grep -E '^[0-9]+% tests passed' <<<"$test_log" || echo "no test ran")
