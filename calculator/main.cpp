@@ -3,11 +3,11 @@
 
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
+#include "arithmetic/power.hpp"
 #include "console/console.hpp"
 
 namespace {
@@ -39,7 +39,7 @@ constexpr std::array<DecimalOperation, 5> kDecimalOperations = {{
     {'-', [](double first, double second) { return first - second; }},
     {'*', [](double first, double second) { return first * second; }},
     {'/', [](double first, double second) { return first / second; }},
-    {'p', [](double base, double exponent) { return std::pow(base, exponent); }},
+    {'p', [](double base, double exponent) { return arithmetic::power(base, exponent); }},
 }};
 
 // The remainder by 0 has no value: a NaN with its sign bit clear. By -1 it is

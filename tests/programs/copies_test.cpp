@@ -3,8 +3,9 @@
 // golden input through a pipe, and the example of its pages and its sample in
 // the README are what a terminal of 80 columns shows when that input is typed
 // at it, typed input and empty lines included, a menu written again
-// shortened to its first line, "..." and its last. Run by the bless target,
-// these tests write each stale copy anew.
+// shortened to its first line, "..." and its last. The power's tables are
+// what their generator writes. Run by the bless target, these tests write
+// each stale copy anew.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "arithmetic/power_tables_source.hpp"
 #include "derived_copy.hpp"
 #include "expectations.hpp"
 
@@ -81,6 +83,18 @@ TEST_P(Copies, ExamplesShowTheScreenOfTheGoldenSession) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, Copies, ::testing::ValuesIn(testing_support::kAllPrograms),
                          testing_support::NamedByRow());
+
+// The power's tables are what their generator writes, on every target.
+TEST(Copies, PowerTablesAreTheGeneratorsOutput) {
+  const std::string path = std::string(SOURCE_DIR) + "/arithmetic/power_tables.hpp";
+  const std::string tables = arithmetic::detail::power_tables_source();
+  std::string shown;
+  try {
+    shown = testing_support::file_contents(path);
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(testing_support::is_current({path, shown, tables, [&tables] { return tables; }}));
+}
 
 // A program left out of the build's list would lose every test that runs
 // all programs: its golden session shows it.

@@ -1,0 +1,194 @@
+// The fast path: ln x in double-double from a table, y ln x, and e^(y ln x)
+// by Tang's method, with Ziv's test on the error bound of the result.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "arithmetic/power_stages.hpp"
+#include "arithmetic/power_tables.hpp"
+
+namespace arithmetic::detail {
+
+namespace {
+
+std::uint64_t bits_of(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double double_of(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+constexpr std::uint64_t kSmallestNormalBits = 0x0010000000000000;
+constexpr int kMantissaBits = 52;
+constexpr int kExponentBias = 1023;
+
+// The whole number nearest to value, ties to even, for |value| < 2^51: added
+// to 1.5 2^52 it is rounded to a whole number, which the subtraction keeps.
+double nearest_whole(double value) {
+  constexpr double kShifter = 0x1.8p52;
+  return (value + kShifter) - kShifter;
+}
+
+// 2^exponent, for -1022 <= exponent <= 1023.
+double power_of_two(int exponent) {
+  return double_of(static_cast<std::uint64_t>(exponent + kExponentBias) << kMantissaBits);
+}
+
+// value 2^exponent, exact where the result is a normal double, infinite
+// where it is beyond them: in two steps where 2^exponent is no double.
+double times_power_of_two(double value, int exponent) {
+  if (exponent > kExponentBias) return value * power_of_two(kExponentBias) * power_of_two(exponent - kExponentBias);
+  if (exponent < 1 - kExponentBias)
+    return value * power_of_two(1 - kExponentBias) * power_of_two(exponent + kExponentBias - 1);
+  return value * power_of_two(exponent);
+}
+
+// The exponent e of a positive normal double: it lies in [2^e, 2^(e + 1)).
+int exponent_of(double value) { return static_cast<int>(bits_of(value) >> kMantissaBits) - kExponentBias; }
+
+// ln x for x > 0 finite: x = 2^k z, ln x = k ln 2 + ln(1/c) + ln(1 + r) with
+// r = z c - 1 exact, |r| < 2^-10. ln(1 + r) = r - r^2/2 + r^3 q(r), q the
+// Taylor series' to r^8, the first two terms as double-doubles; r^3 q(r) in
+// doubles, with a relative error near 2^-52, is below 2^-20 r. The relative
+// error stays below 2^-72.
+DoubleDouble log_of(double x) {
+  std::uint64_t representation = bits_of(x);
+  int exponent = 0;
+  if (representation < kSmallestNormalBits) {
+    representation = bits_of(x * 0x1p52);
+    exponent = -52;
+  }
+  const std::uint64_t offset = representation - kLogOffset;
+  const auto row = static_cast<int>((offset >> (kMantissaBits - kLogTableBits)) % kLogTableSize);
+  exponent += static_cast<int>(static_cast<std::int64_t>(offset) >> kMantissaBits);
+  const double z = double_of(representation - (offset & (std::uint64_t{0xfff} << kMantissaBits)));
+  const LogRow& entry = kLogRows[row];
+
+  const DoubleDouble product = two_product(z, entry.c);
+  const double r = product.hi - 1;  // exact: product.hi lies within 2^-9 of 1
+  const double r_low = product.lo;
+  const DoubleDouble square = two_product(r, r);
+  const double cubic =
+      r * square.hi * (1.0 / 3 + r * (-1.0 / 4 + r * (1.0 / 5 + r * (-1.0 / 6 + r * (1.0 / 7 - r / 8)))));
+  const DoubleDouble leading = two_sum(r, -0.5 * square.hi);
+  // ln(1 + r + r_low) = ln(1 + r) + r_low / (1 + r), and |r_low| < 2^-53:
+  // r_low (1 - r + r^2) is within 2^-86.
+  const double rest = leading.lo + r_low * ((1 - r) + square.hi) - 0.5 * square.lo + cubic;
+
+  const auto k = static_cast<double>(exponent);
+  const DoubleDouble table_part = two_sum(k * kLn2High, entry.log_of_inverse.hi);
+  const DoubleDouble sum = two_sum(table_part.hi, leading.hi);
+  return fast_two_sum(sum.hi, table_part.lo + sum.lo + (k * kLn2Low + entry.log_of_inverse.lo + rest));
+}
+
+// e^z, |z| < 746, as 2^exponent times a double-double: z = (N q + j) ln 2 /
+// N + s with |s| <= ln 2 / 2N, e^z = 2^q 2^(j/N) e^s, e^s = 1 + s + s^2/2 +
+// s^3 p(s), p the Taylor series' to s^7. The relative error stays below
+// 2^-77 plus that of z.
+struct Scaled {
+  DoubleDouble value;
+  int exponent;
+};
+
+Scaled exponential_of(const DoubleDouble& z) {
+  const double steps = nearest_whole(z.hi * kExpStepsPerUnit);
+  // z.hi - steps * kExpStepHigh is exact: the product is, and it lies within
+  // a factor of 2 of z.hi (Sterbenz).
+  const double s_high = z.hi - steps * kExpStepHigh;
+  const DoubleDouble middle = two_product(steps, kExpStepMiddle);
+  const DoubleDouble s_sum = two_sum(s_high, -middle.hi);
+  const DoubleDouble s = fast_two_sum(s_sum.hi, s_sum.lo + ((z.lo - middle.lo) - steps * kExpStepLow));
+
+  const double a = s.hi;
+  const DoubleDouble square = two_product(a, a);
+  const double cubic = a * square.hi * (1.0 / 6 + a * (1.0 / 24 + a * (1.0 / 120 + a * (1.0 / 720 + a / 5040))));
+  const DoubleDouble leading = two_sum(a, 0.5 * square.hi);
+  // e^(a + s.lo) - 1 = e^a - 1 + s.lo (1 + a), to 2^-110.
+  const double rest = leading.lo + (s.lo + a * s.lo) + 0.5 * square.lo + cubic;
+
+  const auto step = static_cast<long>(steps);
+  const int row = static_cast<int>(step & (kExpTableSize - 1));
+  const auto exponent = static_cast<int>((step - row) / kExpTableSize);
+  const DoubleDouble& power = kExp2Rows[row];
+  // 2^(j/N) (1 + leading.hi + rest).
+  const DoubleDouble product = two_product(power.hi, leading.hi);
+  const DoubleDouble sum = two_sum(power.hi, product.hi);
+  const double low = sum.lo + product.lo + (power.hi * rest + power.lo + power.lo * leading.hi);
+  return {fast_two_sum(sum.hi, low), exponent};
+}
+
+// Beyond these, e^z is beyond every double and every halfway point:
+// e^710 > 2^1024, e^-745.2 < 2^-1075.
+constexpr double kSurelyOverflows = 710;
+constexpr double kSurelyUnderflows = -745.2;
+
+}  // namespace
+
+Approximation fast_approximation(double x, double y) {
+  const DoubleDouble log = log_of(x);
+  Approximation approximation;
+  const double z_high = y * log.hi;
+  if (!(z_high < kSurelyOverflows)) {
+    approximation.overflows = true;
+    return approximation;
+  }
+  if (!(z_high > kSurelyUnderflows)) {
+    approximation.underflows = true;
+    return approximation;
+  }
+  // |y| < 746 / |ln x| < 2^64 here: the product's splitting cannot overflow.
+  const DoubleDouble product = two_product(y, log.hi);
+  const DoubleDouble z = fast_two_sum(product.hi, product.lo + y * log.lo);
+  const Scaled result = exponential_of(z);
+  approximation.value = result.value;
+  approximation.exponent = result.exponent;
+  approximation.relative_error = 0x1p-77 + std::fabs(z.hi) * 0x1p-71;
+  return approximation;
+}
+
+std::optional<double> fast_power(double x, double y) {
+  const Approximation approximation = fast_approximation(x, y);
+  if (approximation.overflows) return HUGE_VAL;
+  if (approximation.underflows) return 0.0;
+  const double high = approximation.value.hi;
+  const double low = approximation.value.lo;
+  const double error = approximation.relative_error * high;
+  const int exponent = exponent_of(high);  // high lies in [2^exponent, 2^(exponent + 1))
+  const int top = exponent + approximation.exponent;
+  if (top >= -1021) {
+    // Normal: high is the result unless the exact value may lie beyond the
+    // halfway point to a neighbour. Below a power of two the neighbour is
+    // half as far.
+    const double unit = power_of_two(exponent - kMantissaBits);
+    const double halfway = high == power_of_two(exponent) ? unit / 4 : unit / 2;
+    if (!(std::fabs(low) + error < halfway)) return std::nullopt;
+    return times_power_of_two(high, approximation.exponent);
+  }
+  // Below 2^-1021 the result is a whole multiple of 2^-1074: the value in
+  // those units, high and low scaled exactly, rounded to a whole number.
+  if (top < -1076) return 0.0;
+  const int shift = approximation.exponent + 1074;
+  const double units = std::ldexp(high, shift);
+  const double units_low = std::ldexp(low, shift);
+  const double units_error = std::ldexp(error, shift) + 0x1p-53;
+  const double whole = nearest_whole(units);
+  const double fraction = (units - whole) + units_low;  // units - whole is exact
+  double rounded = whole;
+  if (fraction - units_error > 0.5) {
+    rounded = whole + 1;
+  } else if (fraction + units_error < -0.5) {
+    rounded = whole - 1;
+  } else if (!(fraction - units_error > -0.5 && fraction + units_error < 0.5)) {
+    return std::nullopt;
+  }
+  return std::ldexp(rounded, -1074);
+}
+
+}  // namespace arithmetic::detail

@@ -1,0 +1,100 @@
+// The oracle: mpfr_pow at the doubles' precision and exponent range, and
+// mpfr_subnormalize for the results below 2^-1022.
+
+#include "power_oracle.hpp"
+
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace power_testing {
+
+namespace {
+
+// The doubles' exponent range in MPFR's terms, whose mantissas lie in
+// [1/2, 1): the smallest subnormal is 2^-1074 = 0.5 2^-1073.
+constexpr long kLeastExponent = -1073;
+constexpr long kGreatestExponent = 1024;
+// Far more than any error measured: 2^-300.
+constexpr mpfr_prec_t kMeasuringBits = 320;
+
+}  // namespace
+
+void use_the_doubles_range() {
+  mpfr_set_emin(kLeastExponent);
+  mpfr_set_emax(kGreatestExponent);
+}
+
+double correctly_rounded_power(double x, double y) {
+  mpfr_t base;
+  mpfr_t exponent;
+  mpfr_t result;
+  mpfr_inits2(53, base, exponent, result, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_d(base, x, MPFR_RNDN);
+  mpfr_set_d(exponent, y, MPFR_RNDN);
+  const int inexact = mpfr_pow(result, base, exponent, MPFR_RNDN);
+  mpfr_subnormalize(result, inexact, MPFR_RNDN);
+  const double power = mpfr_get_d(result, MPFR_RNDN);
+  mpfr_clears(base, exponent, result, static_cast<mpfr_ptr>(nullptr));
+  return power;
+}
+
+bool has_at_most_54_bits(double x, double y) {
+  const mpfr_exp_t least = mpfr_get_emin();
+  const mpfr_exp_t greatest = mpfr_get_emax();
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_t base;
+  mpfr_t exponent;
+  mpfr_t result;
+  mpfr_inits2(54, base, exponent, result, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_d(base, x, MPFR_RNDN);
+  mpfr_set_d(exponent, y, MPFR_RNDN);
+  const int inexact = mpfr_pow(result, base, exponent, MPFR_RNDN);
+  mpfr_clears(base, exponent, result, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_emin(least);
+  mpfr_set_emax(greatest);
+  return inexact == 0;
+}
+
+double relative_error(double value_high, double value_low, int exponent, double x, double y) {
+  // Wide enough that neither the value nor the exact power is out of range.
+  const mpfr_exp_t least = mpfr_get_emin();
+  const mpfr_exp_t greatest = mpfr_get_emax();
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_t base;
+  mpfr_t power;
+  mpfr_t value;
+  mpfr_inits2(kMeasuringBits, base, power, value, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_d(base, x, MPFR_RNDN);
+  mpfr_set_d(power, y, MPFR_RNDN);
+  mpfr_pow(power, base, power, MPFR_RNDN);
+  mpfr_set_d(value, value_high, MPFR_RNDN);
+  mpfr_add_d(value, value, value_low, MPFR_RNDN);
+  mpfr_mul_2si(value, value, exponent, MPFR_RNDN);
+  mpfr_sub(value, value, power, MPFR_RNDN);
+  mpfr_div(value, value, power, MPFR_RNDN);
+  const double error = std::fabs(mpfr_get_d(value, MPFR_RNDN));
+  mpfr_clears(base, power, value, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_emin(least);
+  mpfr_set_emax(greatest);
+  return error;
+}
+
+std::uint64_t bits_of(double value) {
+  if (std::isnan(value)) value = std::numeric_limits<double>::quiet_NaN();
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double double_of(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace power_testing
