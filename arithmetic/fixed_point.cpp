@@ -134,7 +134,8 @@ Fixed operator-(const Fixed& a, const Fixed& b) { return a + (-b); }
 
 Fixed operator*(const Fixed& a, const Fixed& b) {
   const int n = used_limbs(a);
-  std::array<std::uint32_t, 2 * (Fixed::kMaxFractionLimbs + 1)> product{};
+  constexpr std::size_t kProductLimbs = 2 * (std::size_t{Fixed::kMaxFractionLimbs} + 1);
+  std::array<std::uint32_t, kProductLimbs> product{};
   for (int i = 0; i < n; ++i) {
     std::uint64_t carry = 0;
     if (a.limbs[i] == 0) continue;

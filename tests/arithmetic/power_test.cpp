@@ -139,6 +139,7 @@ class FamilyPower : public PowerTest, public ::testing::WithParamInterface<power
   std::vector<std::pair<double, double>> pairs(int count) const {
     std::mt19937_64 random(kSeed);
     std::vector<std::pair<double, double>> drawn;
+    drawn.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) drawn.push_back(GetParam().draw(random));
     return drawn;
   }

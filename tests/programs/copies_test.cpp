@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, Copies, ::testing::ValuesIn(testing_support::
 // The power's tables are what their generator writes, on every target.
 TEST(Copies, PowerTablesAreTheGeneratorsOutput) {
   const std::string path = std::string(SOURCE_DIR) + "/arithmetic/power_tables.hpp";
-  const std::string tables = arithmetic::detail::power_tables_source();
+  std::string tables = arithmetic::detail::power_tables_source();
   std::string shown;
   try {
     shown = testing_support::file_contents(path);
