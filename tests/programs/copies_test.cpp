@@ -2,7 +2,7 @@
 // programs show: the golden output of each program is what it writes for its
 // golden input through a pipe, and the example of its pages and its sample in
 // the README are what a terminal of 80 columns shows when that input is typed
-// at it, typed input and empty lines included, a menu written again
+// at it, typed input (in bold in the pages) and empty lines included, a menu written again
 // shortened to its first line, "..." and its last. The power's tables are
 // what their generator writes. Run by the bless target, these tests write
 // each stale copy anew.
@@ -73,10 +73,12 @@ TEST_P(Copies, ExamplesShowTheScreenOfTheGoldenSession) {
   const std::string fault = testing_support::readme_marks_fault(readme, program.name);
   ASSERT_EQ(fault, "") << path << " " << fault << "; it is left as it was";
   if (!testing_support::has_readme_sample(readme, program.name)) return;
-  EXPECT_TRUE(testing_support::is_current({path,
-                                           testing_support::with_this_processors_nan(testing_support::joined(
-                                               testing_support::readme_sample(readme, program.name))),
-                                           testing_support::joined(example), [&] {
+  // A README shows no bold: the sample without the marks of what was typed.
+  Lines plain;
+  for (const std::string& line : example) plain.push_back(testing_support::without_typed_marks(line));
+  const std::string shown = testing_support::with_this_processors_nan(
+      testing_support::joined(testing_support::readme_sample(readme, program.name)));
+  EXPECT_TRUE(testing_support::is_current({path, shown, testing_support::joined(plain), [&] {
                                              return testing_support::with_readme_sample(readme, program.name, example);
                                            }}));
 }

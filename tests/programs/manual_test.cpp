@@ -110,10 +110,11 @@ Lines shown_example(const std::string& page) {
 }
 
 // man shows each run of empty lines as one, whatever the page holds, and
-// none before the example's first line.
+// none before the example's first line; into a pipe it shows no bold.
 Lines as_man_shows(const Lines& example) {
   Lines shown;
-  for (const std::string& line : example) {
+  for (const std::string& marked : example) {
+    const std::string line = testing_support::without_typed_marks(marked);
     if (line.empty() && (shown.empty() || shown.back().empty())) continue;
     shown.push_back(line);
   }

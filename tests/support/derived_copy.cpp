@@ -67,10 +67,11 @@ std::string replace_file(const std::string& path, std::string_view text) {
 ::testing::AssertionResult is_current(const DerivedCopy& copy, CopyMode mode) {
   if (copy.shown == copy.derived) return ::testing::AssertionSuccess();
   if (mode == CopyMode::kCompare) {
-    return ::testing::AssertionFailure() << copy.path
-                                         << " is stale or missing; if the program is right, rewrite the copies with: "
-                                         << BLESS_COMMAND << "\n"
-                                         << first_difference(copy.shown, copy.derived);
+    return ::testing::AssertionFailure()
+           << copy.path
+           << " is stale or missing; where what it is derived from is right, bless the copies: " << BLESS_COMMAND
+           << "\n"
+           << first_difference(copy.shown, copy.derived);
   }
   // The copies show x86's NaN of 0 / 0, whose sign bit is set.
   if (nan_of_zero_divided_by_zero() != kNanOfTheCopies)

@@ -12,8 +12,13 @@ namespace {
 constexpr std::size_t kTabStop = 8;
 constexpr std::string_view kReadmeIndent = "    ";
 
+// Bold and regular in the example's typewriter font.
+constexpr std::string_view kBold = "\\f(CB";
+constexpr std::string_view kRegular = "\\f(CR";
+
 // A line of a no-fill block as roff reads it back: "-" as \- (a hyphen, not
-// a minus), "\" as \e, and \& in front of a line that would start a request.
+// a minus), "\" as \e, \& in front of a line that would start a request,
+// and what was typed in bold.
 std::string escaped(const std::string& line) {
   std::string text;
   if (line.starts_with('.') || line.starts_with('\'')) text += "\\&";
@@ -22,6 +27,10 @@ std::string escaped(const std::string& line) {
       text += "\\-";
     } else if (c == '\\') {
       text += "\\e";
+    } else if (c == kTypedBegins) {
+      text += kBold;
+    } else if (c == kTypedEnds) {
+      text += kRegular;
     } else {
       text += c;
     }
@@ -33,7 +42,11 @@ std::string unescaped(const std::string& line) {
   std::string text;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char next = i + 1 < line.size() ? line[i + 1] : '\0';
-    if (line[i] == '\\' && next == '&') {
+    const std::string_view rest = std::string_view(line).substr(i);
+    if (rest.starts_with(kBold) || rest.starts_with(kRegular)) {
+      text += rest.starts_with(kBold) ? kTypedBegins : kTypedEnds;
+      i += kBold.size() - 1;
+    } else if (line[i] == '\\' && next == '&') {
       ++i;
     } else if (line[i] == '\\' && (next == '-' || next == 'e')) {
       text += next == '-' ? '-' : '\\';
@@ -106,29 +119,62 @@ std::size_t repeated_run(const Lines& screen, std::size_t at) {
 
 }  // namespace
 
-Lines screen_lines(std::string_view bytes, std::size_t width) {
+Lines screen_lines(std::string_view bytes, std::size_t width) { return screen_lines(bytes, width, {}); }
+
+Lines screen_lines(std::string_view bytes, std::size_t width, const std::vector<ByteSpan>& typed) {
   Lines lines(1);
+  std::vector<std::vector<bool>> typed_cells(1);
   std::size_t column = 0;  // width: the line is full, the next character wraps
-  for (const char c : bytes) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const char c = bytes[at];
     if (c == '\r') {
       column = 0;
     } else if (c == '\n') {
       lines.emplace_back();
+      typed_cells.emplace_back();
     } else if (c == '\t') {
       column = std::min((column / kTabStop + 1) * kTabStop, width - 1);
     } else {
       if (column == width) {
         lines.emplace_back();
+        typed_cells.emplace_back();
         column = 0;
       }
       std::string& line = lines.back();
-      if (line.size() <= column) line.resize(column + 1, ' ');
+      std::vector<bool>& cells = typed_cells.back();
+      if (line.size() <= column) {
+        line.resize(column + 1, ' ');
+        cells.resize(column + 1, false);
+      }
+      cells[column] = std::any_of(typed.begin(), typed.end(),
+                                  [at](const ByteSpan& span) { return span.begin <= at && at < span.end; });
       line[column++] = c;
     }
   }
-  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string& line = lines[i];
+    line.erase(line.find_last_not_of(' ') + 1);
+    std::string marked;
+    bool in_typed = false;
+    for (std::size_t cell = 0; cell < line.size(); ++cell) {
+      const bool is_typed = typed_cells[i][cell];
+      if (is_typed != in_typed) marked += is_typed ? kTypedBegins : kTypedEnds;
+      in_typed = is_typed;
+      marked += line[cell];
+    }
+    if (in_typed) marked += kTypedEnds;
+    line = marked;
+  }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
+}
+
+std::string without_typed_marks(std::string_view line) {
+  std::string text;
+  for (const char c : line) {
+    if (c != kTypedBegins && c != kTypedEnds) text += c;
+  }
+  return text;
 }
 
 Lines shortened(const Lines& screen) {
@@ -201,7 +247,10 @@ std::string with_readme_sample(std::string_view readme, std::string_view program
   const Span span = sample_span(lines, program);
   if (!span.found) return std::string(readme);
   Lines block = {"", sample_command(program)};
-  for (const std::string& line : sample) block.push_back(line.empty() ? line : std::string(kReadmeIndent) + line);
+  for (const std::string& marked : sample) {
+    const std::string line = without_typed_marks(marked);
+    block.push_back(line.empty() ? line : std::string(kReadmeIndent) + line);
+  }
   block.emplace_back();
   return replaced(lines, span, block);
 }

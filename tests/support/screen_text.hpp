@@ -21,6 +21,18 @@ inline constexpr std::size_t kExampleWidth = 80;
 // width continued on the next, trailing spaces and trailing empty lines left
 // out.
 Lines screen_lines(std::string_view bytes, std::size_t width);
+// The same, with what the user typed, the bytes of the given spans of
+// bytes, between kTypedBegins and kTypedEnds: characters that no program
+// writes, which a page shows as bold and a README leaves out.
+struct ByteSpan {
+  std::size_t begin;
+  std::size_t end;
+};
+inline constexpr char kTypedBegins = '\x01';
+inline constexpr char kTypedEnds = '\x02';
+Lines screen_lines(std::string_view bytes, std::size_t width, const std::vector<ByteSpan>& typed);
+// A line without the marks of what was typed.
+std::string without_typed_marks(std::string_view line);
 
 // A screen as the manual shows it: a run of lines that repeats lines shown
 // before (a menu written again), none of them empty and at least
@@ -39,10 +51,11 @@ bool has_page_example(std::string_view page);
 // page; empty when it has each mark once, the end after the beginning.
 std::string page_marks_fault(std::string_view page);
 // The example of a man page: the lines between its marks, with the escapes
-// that a no-fill block needs undone. Empty when the page has none.
+// that a no-fill block needs undone, the bold of what was typed as the
+// marks above. Empty when the page has none.
 Lines page_example(std::string_view page);
-// The page with the lines between the marks replaced by example, escaped;
-// unchanged without the marks.
+// The page with the lines between the marks replaced by example, escaped,
+// what was typed in bold; unchanged without the marks.
 std::string with_page_example(std::string_view page, const Lines& example);
 
 // The README's sample session of a program: between two HTML comments,
@@ -58,8 +71,8 @@ bool has_readme_sample(std::string_view readme, std::string_view program);
 std::string readme_marks_fault(std::string_view readme, std::string_view program);
 std::string readme_sample_begins(std::string_view program);
 std::string readme_sample_ends(std::string_view program);
-// The README with the lines between the marks written anew from sample;
-// unchanged without the marks.
+// The README with the lines between the marks written anew from sample,
+// without the marks of what was typed; unchanged without the marks.
 std::string with_readme_sample(std::string_view readme, std::string_view program, const Lines& sample);
 
 // The lines of a text, each without its line end.

@@ -110,6 +110,12 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::type(std::string_view keys) {
   reads_when_typed_ = reads_of_the_program().completed;
   keys_typed_ += echoed(keys);
+  // The terminal echoes the keys before the program can read them, so the
+  // echo follows what is on the screen now, a line end as CR LF.
+  if (mode_ == TerminalMode::kAsAUserHasIt) {
+    const auto echo = static_cast<std::size_t>(echoed(keys) + std::count(keys.begin(), keys.end(), '\n'));
+    typed_spans_.push_back({screen_.size(), screen_.size() + echo});
+  }
   check(::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()), "type");
 }
 
@@ -240,7 +246,7 @@ TypedScreen screen_of_typed_session(const std::string& path, const std::string& 
   if (typed.fault.empty()) typed.fault = session.wait_for_end();
   if (typed.fault.empty() && session.exit_status() != 0)
     typed.fault = "the program ended with status " + std::to_string(session.exit_status());
-  typed.lines = screen_lines(session.screen(), kExampleWidth);
+  typed.lines = screen_lines(session.screen(), kExampleWidth, session.typed_spans());
   return typed;
 }
 

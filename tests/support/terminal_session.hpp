@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen_text.hpp"
 
@@ -42,6 +43,9 @@ class TerminalSession {
   Seen wait_for_end(int timeout_ms = kTerminalWaitMs);
 
   const std::string& screen() const { return screen_; }
+  // Where the echo of each typed key stands on the screen, as a user has
+  // the terminal.
+  const std::vector<ByteSpan>& typed_spans() const { return typed_spans_; }
   int exit_status() const { return exit_status_; }
 
  private:
@@ -67,6 +71,7 @@ class TerminalSession {
   long reads_when_typed_ = -1;  // the completed reads when keys were last typed
   long keys_typed_ = 0;
   std::string screen_;
+  std::vector<ByteSpan> typed_spans_;
 };
 
 // The golden session typed at a terminal as a user has it, a line each time
