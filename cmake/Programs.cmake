@@ -48,13 +48,22 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-# The SEE ALSO of a program's page: the other programs of the list, in its order.
-function(see_also_of program result)
+# The SEE ALSO of a program's page in a language (en or de): the other
+# programs of the list in alphabetical order, as man-pages(7) has them; on
+# Windows, where there is no man, the texts of their pages in the zip.
+function(see_also_of program language result)
   set(others ${PROGRAMS})
   list(REMOVE_ITEM others ${program})
-  list(TRANSFORM others PREPEND ".BR ")
-  list(TRANSFORM others APPEND " (1)")
-  list(JOIN others ",\n" lines)
+  list(SORT others)
+  if(WIN32)
+    list(TRANSFORM others APPEND ".${language}.txt")
+    list(TRANSFORM others PREPEND ".BR ")
+    list(JOIN others " ,\n" lines)
+  else()
+    list(TRANSFORM others PREPEND ".BR ")
+    list(TRANSFORM others APPEND " (1)")
+    list(JOIN others ",\n" lines)
+  endif()
   set(${result} "${lines}" PARENT_SCOPE)
 endfunction()
 

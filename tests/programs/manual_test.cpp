@@ -95,7 +95,7 @@ bool is_heading(const std::string& line) {
 
 // The example of a page as man shows it at 80 columns: after the section's
 // prose, which is indented, the lines from the first one at the left margin
-// to the next heading.
+// to the next heading or the next paragraph of prose.
 Lines shown_example(const std::string& page) {
   const Lines shown = testing_support::lines_of(
       output_of("MANWIDTH=80 LC_ALL=C '" + std::string(MAN_PROGRAM) + "' -l '" + page + "' 2>/dev/null"));
@@ -104,7 +104,13 @@ Lines shown_example(const std::string& page) {
                            [](const std::string& l) { return l == "EXAMPLES" || l == "BEISPIELE"; });
   if (line == shown.end()) return example;
   line = std::find_if(line + 1, shown.end(), [](const std::string& l) { return !l.empty() && l.front() != ' '; });
-  for (; line != shown.end() && !is_heading(*line); ++line) example.push_back(*line);
+  // Up to the next heading, or the prose after the example, indented as man
+  // indents a section's paragraphs.
+  constexpr std::string_view kProseIndent = "       ";
+  const auto is_prose = [&](const std::string& l) {
+    return l.starts_with(kProseIndent) && l.size() > kProseIndent.size() && l[kProseIndent.size()] != ' ';
+  };
+  for (; line != shown.end() && !is_heading(*line) && !is_prose(*line); ++line) example.push_back(*line);
   while (!example.empty() && example.back().empty()) example.pop_back();
   return example;
 }
@@ -136,14 +142,15 @@ TEST(Manual, ExamplesAsManShowsThem) {
   }
 }
 
-// The build puts the other programs of its list, in its order, under each
-// page's SEE ALSO, each in its own line ".BR <program> (1)".
+// The build puts the other programs of its list, in alphabetical order,
+// under each page's SEE ALSO, each in its own line ".BR <program> (1)".
 TEST(Manual, SeeAlsoNamesTheOtherPrograms) {
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
     std::vector<std::string> others;
     for (const testing_support::Program& other : testing_support::kAllPrograms) {
       if (std::string_view(other.name) != program.name) others.emplace_back(other.name);
     }
+    std::sort(others.begin(), others.end());
     for (const auto& [language, heading] :
          {std::pair{"en", ".SH \"SEE ALSO\""}, std::pair{"de", ".SH \"SIEHE AUCH\""}}) {
       const std::string page = std::string(BUILT_MAN_DIR) + "/" + language + "/" + program.name + ".1";
