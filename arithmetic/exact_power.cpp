@@ -7,6 +7,7 @@
 // double or a halfway point has at most 54 significant bits, so a^n < 2^54;
 // with a >= 3 that bounds n by 34 and k by 5 (3^64 > 2^53 > m).
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
