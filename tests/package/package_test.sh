@@ -134,6 +134,8 @@ check_copyright() {  # the copyright file
   # Each paragraph names each field once; the header, with the Format line
   # and no Files or License, comes first, the paragraph of "Files: *" second,
   # and every later paragraph is a Files or a stand-alone License paragraph.
+  # A Files paragraph has its Copyright and its License, and every line of a
+  # paragraph is a field or a continuation, indented by a space.
   faults=$(awk 'BEGIN { RS = ""; FS = "\n" }
     { delete seen
       for (i = 1; i <= NF; i++) if ($i ~ /^[A-Za-z-]+:/) {
@@ -143,7 +145,11 @@ check_copyright() {  # the copyright file
     NR == 1 && (!("Format" in seen) || ("Files" in seen) || ("License" in seen)) {
       print "the first paragraph is not the header alone" }
     NR == 2 && $1 != "Files: *" { print "the second paragraph is not that of \"Files: *\"" }
-    NR > 2 && $1 !~ /^(Files|License):/ { print "paragraph " NR " is neither a Files nor a License paragraph" }' "$1")
+    NR > 2 && $1 !~ /^(Files|License):/ { print "paragraph " NR " is neither a Files nor a License paragraph" }
+    $1 ~ /^Files:/ && (!("Copyright" in seen) || !("License" in seen)) {
+      print "the Files paragraph " NR " lacks its Copyright or its License field" }
+    { for (i = 2; i <= NF; i++) if ($i !~ /^[A-Za-z-]+:/ && $i !~ /^ /) {
+        print "line " i " of paragraph " NR " is neither a field nor indented as a continuation: " $i } }' "$1")
   [ -z "$faults" ] || { echo "package: $1 is not machine-readable: $faults"; exit 1; }
   faults=$(awk 'BEGIN { RS = ""; FS = "\n" }
     NR > 1 && $1 ~ /^Files:/ { for (i = 1; i <= NF; i++) if ($i ~ /^License:/) {

@@ -43,13 +43,58 @@ for text in "$unpacked"/*.txt; do
     exit 1
   fi
 done
-sed -z 's/\n/\r\n/g' packaging/windows/README.txt | cmp -s - "$unpacked/README.txt" &&
-  sed -z 's/\n/\r\n/g' LICENSE | cmp -s - "$unpacked/LICENSE.txt" ||
+# A text beyond ASCII starts with UTF-8's byte-order mark, without which
+# older Notepads read it in the system's code page.
+bom=$'\xef\xbb\xbf'
+as_windows_text() {  # file: its text as the zip must hold it
+  if LC_ALL=C grep -q '[^[:print:][:space:]]' "$1"; then printf '%s' "$bom"; fi
+  sed -z 's/\n/\r\n/g' "$1"
+}
+for text in "$unpacked"/*.txt; do
+  if LC_ALL=C grep -q '[^[:print:][:space:]]' "$text" && [ "$(head -c 3 "$text")" != "$bom" ]; then
+    echo "windows: $(basename "$text") is not ASCII and does not start with UTF-8's byte-order mark"
+    exit 1
+  fi
+done
+as_windows_text packaging/windows/README.txt | cmp -s - "$unpacked/README.txt" &&
+  as_windows_text LICENSE | cmp -s - "$unpacked/LICENSE.txt" ||
   { echo "windows: the zip's README.txt or LICENSE.txt is not the source's with CR LF"; exit 1; }
-# Each manual is its page as text, in its language.
+# Each manual is its built page as man renders it for a terminal of 80
+# columns, in its language: the version, the release month and the SEE ALSO
+# list put in, its umlauts (preconv) and its tables (tbl) rendered, and the
+# text of what holds on Windows: the end of input by Ctrl+Z, no command of a
+# Linux shell, and the other programs' texts under SEE ALSO.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
 for program in "${programs[@]}"; do
-  grep -q "^BEZEICHNUNG"$'\r'"\$" "$unpacked/$program.de.txt" && grep -q "^NAME"$'\r'"\$" "$unpacked/$program.en.txt" ||
-    { echo "windows: $program.de.txt or $program.en.txt is not the program's page as text"; exit 1; }
+  for language in en de; do
+    manual=$unpacked/$program.$language.txt
+    text=$(tr -d '\r' <"$manual")
+    page=$windows/man/$language/$program.1
+    month=$(sed -n 's/^\.TH [^ ]* 1 "\([^"]*\)".*/\1/p' "$page")
+    faults=()
+    [ "$language" = en ] && heading=NAME see_also="SEE ALSO" end_key=Ctrl+Z umlaut=
+    [ "$language" = de ] && heading=BEZEICHNUNG see_also="SIEHE AUCH" end_key=Strg+Z umlaut=für
+    grep -q "^$heading\$" <<<"$text" || faults+=("no $heading heading")
+    grep -qF "konsolenrechner $version" <<<"$text" || faults+=("no version $version")
+    [ -n "$month" ] && grep -qF "$month" <<<"$text" || faults+=("no release month \"$month\"")
+    ! grep -q '@[A-Z_]*@' <<<"$text" || faults+=("a placeholder of the unbuilt page")
+    [ -z "$umlaut" ] || grep -qF "$umlaut" <<<"$text" || faults+=("no umlaut as UTF-8 (\"$umlaut\")")
+    grep -qF "$end_key" <<<"$text" || faults+=("no word of $end_key, which ends the input on Windows")
+    ! grep -qE '[a-z]\(1\)|; cat\)' <<<"$text" || faults+=("a Linux command or a man page's reference")
+    # Each row of the page's first table starts a line of its own.
+    while IFS= read -r cell; do
+      grep -qE "^ +${cell//[*+]/\\&} +[^ ]" <<<"$text" || faults+=("the table's row \"$cell\" is not a row")
+    done < <(awk '/^\.TS/ { table = 1; format = 1; next } table && format { format = 0; next }
+                  /^\.TE/ { exit } table { split($0, cell, "\t"); gsub(/\\-/, "-", cell[1]); print cell[1] }' "$page")
+    for other in "${programs[@]}"; do
+      [ "$other" = "$program" ] || grep -qF "$other.$language.txt" <<<"$(sed -n "/^$see_also/,\$p" <<<"$text")" ||
+        faults+=("no $other.$language.txt under $see_also")
+    done
+    if [ ${#faults[@]} -gt 0 ]; then
+      for fault in "${faults[@]}"; do echo "windows: $(basename "$manual"): $fault"; done
+      exit 1
+    fi
+  done
 done
 echo "windows: $zip ($(wc -c <"$windows/$zip") bytes): $listing"
 

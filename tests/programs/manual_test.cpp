@@ -217,8 +217,12 @@ TEST(Manual, QuotesOnlyTextsThatTheProgramsWrite) {
       SCOPED_TRACE(page);
       int quotations = 0;
       for (const std::string& line : testing_support::lines_of(contents_of(page))) {
-        if (line.find(quote_mark) == std::string::npos && line.find("\\(lq") == std::string::npos &&
-            line.find("\\(Bq") == std::string::npos)
+        // Every quotation mark of roff or of either language, typed or escaped.
+        constexpr std::string_view kQuotationMarks[] = {"\\(dq", "\\(lq", "\\(rq", "\\(Bq", "\\(bq", "\\(Fo",
+                                                        "\\(Fc", "\u201e", "\u201c", "\u201d", "\u201a",
+                                                        "\u2018", "\u2019", "\u00ab", "\u00bb"};
+        if (std::none_of(std::begin(kQuotationMarks), std::end(kQuotationMarks),
+                         [&line](std::string_view mark) { return line.find(mark) != std::string::npos; }))
           continue;
         const std::size_t end = line.rfind(quoted_ends);
         ASSERT_TRUE(line.starts_with(quoted_begins) && end != std::string::npos && end >= quoted_begins.size())
