@@ -1,21 +1,10 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and builds the Debian package,
-# unpacks it into a temporary root, and runs each installed program on its
-# golden session, checking its exact output. Every man page, English under
-# man1/ and German under de/man1/, must render without a warning, fit 80
-# columns at MANWIDTH=80, hyphenate no word and break no quoted message of the
-# programs, and man must pick the page of the locale or of -L de; its title
-# line names the release month in its page's language and the project's
-# version, as the package and the changelog do. The copyright file is in
-# Debian's machine-readable format, with the licence as LICENSE has it and
-# fast_float's paragraphs exactly where its code is compiled in. The
-# package's own files stay out of the install into a prefix. The package is
-# named konsolenrechner_<version>_<architecture>.deb, as the README says, and
-# its control fields are the build's: the version, the machine's
-# architecture, section utils, priority optional, the maintainer, the
-# description of packaging/description, and Depends only where the programs
-# need libraries. lintian --pedantic must report nothing in the package of a
-# release build: no error, warning, pedantic or experimental tag.
+# The install into a prefix and the Debian package, as a user and a
+# distribution get them: every program runs its golden session where it was
+# put, every page renders cleanly in its language and locale with the
+# release's month and version, and the package's name, control fields,
+# changelog and machine-readable copyright are the build's; lintian finds no
+# tag at all in a release build's package.
 #   package_test.sh <build directory> <source folder> <release|sanitized> <fast_float|standard>
 #     <version> <release date, YYYY-MM-DD> <nothing|libraries: what the programs depend on> <maintainer>
 set -euo pipefail
