@@ -1,6 +1,6 @@
 #pragma once
 // The tables of the power, written by arithmetic/power_tables_source.cpp: do not
-// edit them; bless them (cmake --build build --target bless).
+// edit them; the bless target writes them anew.
 // clang-format off
 
 #include "arithmetic/power_table_layout.hpp"

@@ -73,7 +73,7 @@ std::string power_tables_source() {
   std::string text =
       "#pragma once\n"
       "// The tables of the power, written by arithmetic/power_tables_source.cpp: do not\n"
-      "// edit them; bless them (cmake --build build --target bless).\n"
+      "// edit them; the bless target writes them anew.\n"
       "// clang-format off\n\n"
       "#include \"arithmetic/power_table_layout.hpp\"\n\n"
       "namespace arithmetic::detail {\n\n";

@@ -218,9 +218,9 @@ TEST(Manual, QuotesOnlyTextsThatTheProgramsWrite) {
       int quotations = 0;
       for (const std::string& line : testing_support::lines_of(contents_of(page))) {
         // Every quotation mark of roff or of either language, typed or escaped.
-        constexpr std::string_view kQuotationMarks[] = {"\\(dq", "\\(lq", "\\(rq", "\\(Bq", "\\(bq", "\\(Fo",
-                                                        "\\(Fc", "\u201e", "\u201c", "\u201d", "\u201a",
-                                                        "\u2018", "\u2019", "\u00ab", "\u00bb"};
+        constexpr std::string_view kQuotationMarks[] = {"\\(dq",  "\\(lq",  "\\(rq",  "\\(Bq",  "\\(bq",
+                                                        "\\(Fo",  "\\(Fc",  "\u201e", "\u201c", "\u201d",
+                                                        "\u201a", "\u2018", "\u2019", "\u00ab", "\u00bb"};
         if (std::none_of(std::begin(kQuotationMarks), std::end(kQuotationMarks),
                          [&line](std::string_view mark) { return line.find(mark) != std::string::npos; }))
           continue;
