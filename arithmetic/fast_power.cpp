@@ -1,9 +1,9 @@
 // The fast path: ln x in double-double from a table, y ln x, and e^(y ln x)
 // by Tang's method, with Ziv's test on the error bound of the result.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "arithmetic/power_stages.hpp"
@@ -12,18 +12,6 @@
 namespace arithmetic::detail {
 
 namespace {
-
-std::uint64_t bits_of(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double double_of(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 constexpr std::uint64_t kSmallestNormalBits = 0x0010000000000000;
 constexpr int kMantissaBits = 52;
@@ -38,7 +26,7 @@ double nearest_whole(double value) {
 
 // 2^exponent, for -1022 <= exponent <= 1023.
 double power_of_two(int exponent) {
-  return double_of(static_cast<std::uint64_t>(exponent + kExponentBias) << kMantissaBits);
+  return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + kExponentBias) << kMantissaBits);
 }
 
 // value 2^exponent, exact where the result is a normal double, infinite
@@ -51,7 +39,9 @@ double times_power_of_two(double value, int exponent) {
 }
 
 // The exponent e of a positive normal double: it lies in [2^e, 2^(e + 1)).
-int exponent_of(double value) { return static_cast<int>(bits_of(value) >> kMantissaBits) - kExponentBias; }
+int exponent_of(double value) {
+  return static_cast<int>(std::bit_cast<std::uint64_t>(value) >> kMantissaBits) - kExponentBias;
+}
 
 // ln x for x > 0 finite: x = 2^k z, ln x = k ln 2 + ln(1/c) + ln(1 + r) with
 // r = z c - 1 exact, |r| < 2^-10. ln(1 + r) = r - r^2/2 + r^3 q(r), q the
@@ -59,16 +49,16 @@ int exponent_of(double value) { return static_cast<int>(bits_of(value) >> kManti
 // doubles, with a relative error near 2^-52, is below 2^-20 r. The relative
 // error stays below 2^-72.
 DoubleDouble log_of(double x) {
-  std::uint64_t representation = bits_of(x);
+  std::uint64_t representation = std::bit_cast<std::uint64_t>(x);
   int exponent = 0;
   if (representation < kSmallestNormalBits) {
-    representation = bits_of(x * 0x1p52);
+    representation = std::bit_cast<std::uint64_t>(x * 0x1p52);
     exponent = -52;
   }
   const std::uint64_t offset = representation - kLogOffset;
   const auto row = static_cast<int>((offset >> (kMantissaBits - kLogTableBits)) % kLogTableSize);
   exponent += static_cast<int>(static_cast<std::int64_t>(offset) >> kMantissaBits);
-  const double z = double_of(representation - (offset & (std::uint64_t{0xfff} << kMantissaBits)));
+  const double z = std::bit_cast<double>(representation - (offset & (std::uint64_t{0xfff} << kMantissaBits)));
   const LogRow& entry = kLogRows[row];
 
   const DoubleDouble product = two_product(z, entry.c);

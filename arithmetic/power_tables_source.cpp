@@ -5,10 +5,10 @@
 
 #include "arithmetic/power_tables_source.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "arithmetic/fixed_point.hpp"
@@ -22,21 +22,9 @@ namespace {
 // the double-double nearest to its value.
 constexpr int kTableFractionLimbs = 10;
 
-std::uint64_t bits_of(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double double_of(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 // A double as a hexadecimal literal, exactly, the same on every platform.
 std::string literal(double value) {
-  const std::uint64_t bits = bits_of(value);
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   std::string text = (bits >> 63) != 0 ? "-" : "";
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -115,8 +103,10 @@ std::string power_tables_source() {
   text += "// Each interval i of z: {c, ln(1/c) as a double-double}; r = z c - 1 is small.\n";
   text += "inline constexpr LogRow kLogRows[kLogTableSize] = {\n";
   for (int i = 0; i < kLogTableSize; ++i) {
-    const double low = double_of(kLogOffset + (std::uint64_t{static_cast<unsigned>(i)} << (52 - kLogTableBits)));
-    const double high = double_of(kLogOffset + (std::uint64_t{static_cast<unsigned>(i) + 1} << (52 - kLogTableBits)));
+    const double low =
+        std::bit_cast<double>(kLogOffset + (std::uint64_t{static_cast<unsigned>(i)} << (52 - kLogTableBits)));
+    const double high =
+        std::bit_cast<double>(kLogOffset + (std::uint64_t{static_cast<unsigned>(i) + 1} << (52 - kLogTableBits)));
     const double c = low <= 1 && 1 < high ? 1 : 2 / (low + high);
     const DoubleDouble log = split(-log_of(c, kTableFractionLimbs));
     text += "    {" + literal(c) + ", {" + literal(log.hi) + ", " + literal(log.lo) + "}},\n";

@@ -2,6 +2,7 @@
 
 #include "power_cases.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -24,22 +25,11 @@ std::optional<std::uint64_t> parsed(const std::string& word) {
   return value;
 }
 
-double from_bits(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-std::uint64_t to_bits(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 }  // namespace
 
 void Checksum::add(double result) {
-  std::uint64_t bits = to_bits(std::isnan(result) ? std::numeric_limits<double>::quiet_NaN() : result);
+  std::uint64_t bits =
+      std::bit_cast<std::uint64_t>(std::isnan(result) ? std::numeric_limits<double>::quiet_NaN() : result);
   for (int byte = 0; byte < 8; ++byte, bits >>= 8) hash_ = (hash_ ^ (bits & 0xff)) * kPrime;
 }
 
@@ -69,7 +59,7 @@ std::optional<Cases> read_cases(const std::string& path) {
     }
     const std::optional<std::uint64_t> x = parsed(first);
     if (!x || summed) return std::nullopt;
-    cases.pairs.emplace_back(from_bits(*x), from_bits(*a));
+    cases.pairs.emplace_back(std::bit_cast<double>(*x), std::bit_cast<double>(*a));
   }
   if (!summed) return std::nullopt;
   return cases;
@@ -79,7 +69,8 @@ std::string text_of_cases(const Cases& cases) {
   std::string text =
       "# The fixed cases of the power: each line the bits of x and of y, written by\n"
       "# build/bin/power_long_check --write-cases; the checksum is that of MPFR's results.\n";
-  for (const auto& [x, y] : cases.pairs) text += hexadecimal(to_bits(x)) + " " + hexadecimal(to_bits(y)) + "\n";
+  for (const auto& [x, y] : cases.pairs)
+    text += hexadecimal(std::bit_cast<std::uint64_t>(x)) + " " + hexadecimal(std::bit_cast<std::uint64_t>(y)) + "\n";
   text += "checksum " + hexadecimal(cases.checksum) + "\n";
   return text;
 }

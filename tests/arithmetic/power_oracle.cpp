@@ -5,8 +5,8 @@
 
 #include <mpfr.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace power_testing {
@@ -19,6 +19,26 @@ constexpr long kLeastExponent = -1073;
 constexpr long kGreatestExponent = 1024;
 // Far more than any error measured: 2^-300.
 constexpr mpfr_prec_t kMeasuringBits = 320;
+
+// MPFR's widest exponent range while it stands, so that no value of a
+// measurement is out of range; the range before it afterwards.
+class WidestRange {
+ public:
+  WidestRange() : least_(mpfr_get_emin()), greatest_(mpfr_get_emax()) {
+    mpfr_set_emin(mpfr_get_emin_min());
+    mpfr_set_emax(mpfr_get_emax_max());
+  }
+  ~WidestRange() {
+    mpfr_set_emin(least_);
+    mpfr_set_emax(greatest_);
+  }
+  WidestRange(const WidestRange&) = delete;
+  WidestRange& operator=(const WidestRange&) = delete;
+
+ private:
+  mpfr_exp_t least_;
+  mpfr_exp_t greatest_;
+};
 
 }  // namespace
 
@@ -42,10 +62,7 @@ double correctly_rounded_power(double x, double y) {
 }
 
 bool has_at_most_54_bits(double x, double y) {
-  const mpfr_exp_t least = mpfr_get_emin();
-  const mpfr_exp_t greatest = mpfr_get_emax();
-  mpfr_set_emin(mpfr_get_emin_min());
-  mpfr_set_emax(mpfr_get_emax_max());
+  const WidestRange range;
   mpfr_t base;
   mpfr_t exponent;
   mpfr_t result;
@@ -54,17 +71,11 @@ bool has_at_most_54_bits(double x, double y) {
   mpfr_set_d(exponent, y, MPFR_RNDN);
   const int inexact = mpfr_pow(result, base, exponent, MPFR_RNDN);
   mpfr_clears(base, exponent, result, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_emin(least);
-  mpfr_set_emax(greatest);
   return inexact == 0;
 }
 
 double relative_error(double value_high, double value_low, int exponent, double x, double y) {
-  // Wide enough that neither the value nor the exact power is out of range.
-  const mpfr_exp_t least = mpfr_get_emin();
-  const mpfr_exp_t greatest = mpfr_get_emax();
-  mpfr_set_emin(mpfr_get_emin_min());
-  mpfr_set_emax(mpfr_get_emax_max());
+  const WidestRange range;
   mpfr_t base;
   mpfr_t power;
   mpfr_t value;
@@ -79,22 +90,13 @@ double relative_error(double value_high, double value_low, int exponent, double 
   mpfr_div(value, value, power, MPFR_RNDN);
   const double error = std::fabs(mpfr_get_d(value, MPFR_RNDN));
   mpfr_clears(base, power, value, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_emin(least);
-  mpfr_set_emax(greatest);
   return error;
 }
 
 std::uint64_t bits_of(double value) {
-  if (std::isnan(value)) value = std::numeric_limits<double>::quiet_NaN();
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
+  return std::bit_cast<std::uint64_t>(std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value);
 }
 
-double double_of(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+double double_of(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
 }  // namespace power_testing
