@@ -108,7 +108,7 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::type(std::string_view keys) {
-  reads_when_typed_ = reads_of_the_program().completed;
+  reads_when_typed_ = reads_of_the_program().counts.completed;
   keys_typed_ += echoed(keys);
   // The terminal echoes the keys before the program can read them, so the
   // echo follows what is on the screen now, a line end as CR LF.
@@ -127,32 +127,35 @@ void TerminalSession::read_available(int timeout_ms) {
   if (count > 0) screen_.append(block, static_cast<std::size_t>(count));
 }
 
+bool blocked_in_input(const ReadCounts& before, const SystemCall& call, const ReadCounts& after,
+                      std::string_view number_of_read) {
+  return before.completed >= 0 && after.completed == before.completed && call.number == number_of_read &&
+         call.first_argument == "0x0";
+}
+
 TerminalSession::Reads TerminalSession::reads_of_the_program() const {
-  Reads reads;
   const std::string process = "/proc/" + std::to_string(pid_);
-  const auto counts = [&process](Reads& into) {
+  const auto counts = [&process] {
+    ReadCounts counted;
     std::ifstream io(process + "/io");
     for (std::string field; io >> field;) {
-      if (field == "syscr:") io >> into.completed;
-      if (field == "wchar:") io >> into.bytes_written;
+      if (field == "syscr:") io >> counted.completed;
+      if (field == "wchar:") io >> counted.bytes_written;
     }
+    return counted;
   };
-  // The counts before and after the call: a read that returned in between
-  // would make a call seen before it look like one after it.
-  Reads before;
-  counts(before);
-  std::ifstream call(process + "/syscall");
-  std::string number;
-  std::string descriptor;
-  if (!(call >> number >> descriptor) || before.completed < 0) return reads;
-  counts(reads);
-  reads.blocked_in_input = number == number_of_read() && descriptor == "0x0" && reads.completed == before.completed;
+  const ReadCounts before = counts();
+  SystemCall call;
+  std::ifstream(process + "/syscall") >> call.number >> call.first_argument;
+  Reads reads;
+  reads.counts = counts();
+  reads.blocked_in_input = blocked_in_input(before, call, reads.counts, number_of_read());
   return reads;
 }
 
 bool TerminalSession::waits_for_input() const {
   const Reads reads = reads_of_the_program();
-  return reads.blocked_in_input && reads.completed > reads_when_typed_;
+  return reads.blocked_in_input && reads.counts.completed > reads_when_typed_;
 }
 
 // Raw, the screen is the program's bytes. Echoing, each of the program's
@@ -194,8 +197,8 @@ Seen TerminalSession::wait_for_input(int timeout_ms) {
   while (Clock::now() < deadline) {
     if (has_ended()) return "the program ended";
     const Reads reads = reads_of_the_program();
-    if (reads.blocked_in_input && reads.completed > reads_when_typed_) {
-      while (!screen_is_whole(reads.bytes_written)) {
+    if (reads.blocked_in_input && reads.counts.completed > reads_when_typed_) {
+      while (!screen_is_whole(reads.counts.bytes_written)) {
         if (Clock::now() >= deadline) return "the screen did not show all that the program wrote" + within(timeout_ms);
         read_available(kLookEveryMs);
       }

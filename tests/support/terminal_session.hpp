@@ -25,6 +25,23 @@ inline constexpr int kTerminalWaitMs = 5000;
 // instead ("the program ended", ...).
 using Seen = std::string;
 
+// What the kernel shows of a process (/proc/<pid>/io and /proc/<pid>/syscall):
+// the reads that have returned and the bytes its writes handed over, and the
+// system call it is in, by number and first argument.
+struct ReadCounts {
+  long completed = -1;
+  long bytes_written = -1;
+};
+struct SystemCall {
+  std::string number;
+  std::string first_argument;
+};
+// Whether the process is blocked in a read of standard input, from the
+// counts taken before and after its call: a read that returned in between
+// would make the call seen before it look like the next one.
+bool blocked_in_input(const ReadCounts& before, const SystemCall& call, const ReadCounts& after,
+                      std::string_view number_of_read);
+
 class TerminalSession {
  public:
   explicit TerminalSession(const std::string& path, TerminalMode mode = TerminalMode::kRaw);
@@ -50,9 +67,8 @@ class TerminalSession {
 
  private:
   struct Reads {
-    bool blocked_in_input = false;  // waiting in a read of standard input
-    long completed = -1;            // reads that have returned
-    long bytes_written = -1;        // what its writes have handed over
+    bool blocked_in_input = false;
+    ReadCounts counts;
   };
   Reads reads_of_the_program() const;
   bool waits_for_input() const;
