@@ -4,6 +4,7 @@
 #include "screen_text.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace testing_support {
 
@@ -77,10 +78,12 @@ Span between_marks(const Lines& text, std::string_view begin_mark, std::string_v
   const auto begin = std::find(text.begin(), text.end(), begin_mark);
   const auto end = std::find(text.begin(), text.end(), end_mark);
   if (begins != 1 || ends != 1 || end < begin) {
+    const auto times = [](std::ptrdiff_t count) {
+      return count == 1 ? std::string("once") : std::to_string(count) + " times";
+    };
     Span span;
-    span.fault = "has the line \"" + std::string(begin_mark) + "\" " + std::to_string(begins) +
-                 " times and the line \"" + std::string(end_mark) + "\" " + std::to_string(ends) +
-                 " times, where it needs each once, the second after the first";
+    span.fault = "has the line \"" + std::string(begin_mark) + "\" " + times(begins) + " and the line \"" +
+                 std::string(end_mark) + "\" " + times(ends) + ", where it needs each once, the second after the first";
     return span;
   }
   return {static_cast<std::size_t>(begin - text.begin()) + 1, static_cast<std::size_t>(end - text.begin()), true, ""};
