@@ -7,6 +7,7 @@
 # tag at all in a release build's package.
 #   package_test.sh <build directory> <source folder> <release|sanitized> <fast_float|standard>
 #     <version> <release date, YYYY-MM-DD> <nothing|libraries: what the programs depend on> <maintainer>
+#     <the command that blesses the copies>
 set -euo pipefail
 form=$3
 decimal_reader=$4
@@ -14,6 +15,7 @@ version=$5
 release_date=$6
 depends_on=$7
 maintainer=$8
+bless_command=$9
 
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -32,6 +34,7 @@ month_de=$(LOCPATH="$work/locales" LC_ALL=de_DE.UTF-8 date -u -d "$release_date"
 check_session() {  # installed program, name of its golden session
   if ! "$1" <"$golden/$2.in" | cmp -s - "$golden/$2.out"; then
     echo "unexpected output of $1:"; "$1" <"$golden/$2.in" | cmp - "$golden/$2.out" || true
+    echo "where the copies test fails as well, $golden/$2.out may only be stale; bless the copies: $bless_command"
     exit 1
   fi
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "derived_copy.hpp"
 #include "expectations.hpp"
 
 namespace {
@@ -158,6 +159,7 @@ TEST(BrokenInput, AFailedOutputAsWellGivesBothLines) {
 
 TEST(SmallStack, GoldenSessionsRunWithSixteenKibOfStack) {
   constexpr long kStackBytes = 16L * 1024;
+  SCOPED_TRACE(testing_support::kWhereTheCopyIsStale);
   for (const Program& program : testing_support::kAllPrograms) {
     SCOPED_TRACE(program.name);
     const testing_support::GoldenSession golden = testing_support::golden_session(program.name);

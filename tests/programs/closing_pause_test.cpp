@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "derived_copy.hpp"
 #include "expectations.hpp"
 
 namespace {
@@ -58,6 +60,8 @@ TEST_P(ClosingPause, OnATerminal) {
     session.type(line);
   }
   const std::string golden = row.golden.empty() ? "" : testing_support::golden_session(row.golden).output;
+  std::optional<::testing::ScopedTrace> compared_with_a_copy;
+  if (!golden.empty()) compared_with_a_copy.emplace(__FILE__, __LINE__, testing_support::kWhereTheCopyIsStale);
   if (row.pause_waits) {
     ASSERT_TRUE(testing_support::waits_for_input(session)) << "the pause did not wait";
     ASSERT_TRUE(testing_support::screen_ends_with(session, golden));

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "derived_copy.hpp"
 #include "expectations.hpp"
 #include "orderprice/order_terms.hpp"
 #include "premium/premium_terms.hpp"
@@ -130,6 +131,7 @@ Lines as_man_shows(const Lines& example) {
 // The pages as the build made them, rendered by man: what a reader sees.
 TEST(Manual, ExamplesAsManShowsThem) {
   if (std::string_view(MAN_PROGRAM).empty()) GTEST_SKIP() << "man not found (install man-db)";
+  SCOPED_TRACE(testing_support::kWhereTheCopyIsStale);
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
     const Lines example = as_man_shows(example_of_golden_session(program));
     for (const char* language : {"en", "de"}) {
