@@ -68,6 +68,8 @@ add_library(project_hardening INTERFACE)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 add_supported_flags(project_hardening compile -fstack-protector-strong "-Wformat -Werror=format-security")
 if(WIN32)
+  # MinGW-w64 links the canaries' library only where the link has the flag
+  # too, so the configure's summary names it twice.
   add_supported_flags(project_hardening link -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat
     -Wl,--high-entropy-va)
 else()
