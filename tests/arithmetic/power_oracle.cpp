@@ -40,6 +40,32 @@ class WidestRange {
   mpfr_exp_t greatest_;
 };
 
+// x^y to the given bits, rounded to nearest, and mpfr_pow's sign of its
+// rounding: 0 where the power is exact. Every double is exact in 53 bits.
+class PowerOf {
+ public:
+  PowerOf(double x, double y, mpfr_prec_t bits) {
+    mpfr_t base;
+    mpfr_t exponent;
+    mpfr_inits2(std::numeric_limits<double>::digits, base, exponent, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_d(base, x, MPFR_RNDN);
+    mpfr_set_d(exponent, y, MPFR_RNDN);
+    mpfr_init2(value_, bits);
+    inexact_ = mpfr_pow(value_, base, exponent, MPFR_RNDN);
+    mpfr_clears(base, exponent, static_cast<mpfr_ptr>(nullptr));
+  }
+  ~PowerOf() { mpfr_clear(value_); }
+  PowerOf(const PowerOf&) = delete;
+  PowerOf& operator=(const PowerOf&) = delete;
+
+  mpfr_ptr value() { return value_; }
+  int inexact() const { return inexact_; }
+
+ private:
+  mpfr_t value_;
+  int inexact_ = 0;
+};
+
 }  // namespace
 
 void use_the_doubles_range() {
@@ -48,48 +74,28 @@ void use_the_doubles_range() {
 }
 
 double correctly_rounded_power(double x, double y) {
-  mpfr_t base;
-  mpfr_t exponent;
-  mpfr_t result;
-  mpfr_inits2(53, base, exponent, result, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_d(base, x, MPFR_RNDN);
-  mpfr_set_d(exponent, y, MPFR_RNDN);
-  const int inexact = mpfr_pow(result, base, exponent, MPFR_RNDN);
-  mpfr_subnormalize(result, inexact, MPFR_RNDN);
-  const double power = mpfr_get_d(result, MPFR_RNDN);
-  mpfr_clears(base, exponent, result, static_cast<mpfr_ptr>(nullptr));
-  return power;
+  PowerOf power(x, y, std::numeric_limits<double>::digits);
+  mpfr_subnormalize(power.value(), power.inexact(), MPFR_RNDN);
+  return mpfr_get_d(power.value(), MPFR_RNDN);
 }
 
 bool has_at_most_54_bits(double x, double y) {
   const WidestRange range;
-  mpfr_t base;
-  mpfr_t exponent;
-  mpfr_t result;
-  mpfr_inits2(54, base, exponent, result, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_d(base, x, MPFR_RNDN);
-  mpfr_set_d(exponent, y, MPFR_RNDN);
-  const int inexact = mpfr_pow(result, base, exponent, MPFR_RNDN);
-  mpfr_clears(base, exponent, result, static_cast<mpfr_ptr>(nullptr));
-  return inexact == 0;
+  return PowerOf(x, y, std::numeric_limits<double>::digits + 1).inexact() == 0;
 }
 
 double relative_error(double value_high, double value_low, int exponent, double x, double y) {
   const WidestRange range;
-  mpfr_t base;
-  mpfr_t power;
+  PowerOf power(x, y, kMeasuringBits);
   mpfr_t value;
-  mpfr_inits2(kMeasuringBits, base, power, value, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_d(base, x, MPFR_RNDN);
-  mpfr_set_d(power, y, MPFR_RNDN);
-  mpfr_pow(power, base, power, MPFR_RNDN);
+  mpfr_init2(value, kMeasuringBits);
   mpfr_set_d(value, value_high, MPFR_RNDN);
   mpfr_add_d(value, value, value_low, MPFR_RNDN);
   mpfr_mul_2si(value, value, exponent, MPFR_RNDN);
-  mpfr_sub(value, value, power, MPFR_RNDN);
-  mpfr_div(value, value, power, MPFR_RNDN);
+  mpfr_sub(value, value, power.value(), MPFR_RNDN);
+  mpfr_div(value, value, power.value(), MPFR_RNDN);
   const double error = std::fabs(mpfr_get_d(value, MPFR_RNDN));
-  mpfr_clears(base, power, value, static_cast<mpfr_ptr>(nullptr));
+  mpfr_clear(value);
   return error;
 }
 
