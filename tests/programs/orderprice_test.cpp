@@ -34,6 +34,8 @@ std::string summary(const std::string& quantity, const std::string& total, const
          "\n===============================" +          //
          "\n\nEndpreis:\t" + final_price + " Euro";
 }
+// The order that several rows come to by different ways.
+const std::string kTenInCategory2 = summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88");
 
 // What follows the head.
 const testing_support::Session kSessions[] = {
@@ -57,9 +59,8 @@ const testing_support::Session kSessions[] = {
      summary("-2", "  -19.90", "   -0.00", "  -19.90", "   -3.18", "  -23.08")},
     {"amounts wider than their field", "2147483647\n5\n\n",
      summary("2147483647", "21367462287.65", "5341865571.91", "16025596715.74", "2564095474.52", "18589692190.26")},
-    {"both entries on one line", "10 2\n\n", summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
-    {"category wraps modulo 2^32", "10\n4294967298\n\n",
-     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+    {"both entries on one line", "10 2\n\n", kTenInCategory2},
+    {"category wraps modulo 2^32", "10\n4294967298\n\n", kTenInCategory2},
     {"quantity wraps modulo 2^32", "4294967297\n1\n\n",
      summary("1", "    9.95", "    0.00", "    9.95", "    1.59", "   11.54")},
     {"category 0", "10\n0\n\n", kRejection},
@@ -70,16 +71,13 @@ const testing_support::Session kSessions[] = {
     {"decimals in the quantity", "2.5\n2\n\n", kRejection},
     // The manual's claims on what is read, and what is rejected.
     {"a decimal comma in the quantity leaves the comma for the category", "2,5\n2\n\n", kRejection},
-    {"a category typed with a decimal comma is its whole part", "10\n2,5\n\n",
-     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
-    {"empty lines are no answer", "\n\n10\n\n2\n\n",
-     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+    {"a category typed with a decimal comma is its whole part", "10\n2,5\n\n", kTenInCategory2},
+    {"empty lines are no answer", "\n\n10\n\n2\n\n", kTenInCategory2},
     {"letters as the category", "10\nx\n", kRejection},
     {"no input at all", "", kRejection},
     {"input ends after the quantity", "10\n", kRejection},
     {"input ends inside the quantity", "10", kRejection},
-    {"input ends right after the category", "10\n2",
-     summary("10", "   99.50", "    9.95", "   89.55", "   14.33", "  103.88")},
+    {"input ends right after the category", "10\n2", kTenInCategory2},
 };
 
 // Each row a test of its own: Sessions/OrderpriceSession.WritesItsDialogue/<row>.
