@@ -149,14 +149,12 @@ TerminalSession::Reads TerminalSession::reads_of_the_program() const {
   std::ifstream(process + "/syscall") >> call.number >> call.first_argument;
   Reads reads;
   reads.counts = counts();
-  reads.blocked_in_input = blocked_in_input(before, call, reads.counts, number_of_read());
+  reads.waits_for_input =
+      blocked_in_input(before, call, reads.counts, number_of_read()) && reads.counts.completed > reads_when_typed_;
   return reads;
 }
 
-bool TerminalSession::waits_for_input() const {
-  const Reads reads = reads_of_the_program();
-  return reads.blocked_in_input && reads.counts.completed > reads_when_typed_;
-}
+bool TerminalSession::waits_for_input() const { return reads_of_the_program().waits_for_input; }
 
 // Raw, the screen is the program's bytes. Echoing, each of the program's
 // line ends and each echoed one comes as CR LF: the screen holds the bytes
@@ -197,7 +195,7 @@ Seen TerminalSession::wait_for_input(int timeout_ms) {
   while (Clock::now() < deadline) {
     if (has_ended()) return "the program ended";
     const Reads reads = reads_of_the_program();
-    if (reads.blocked_in_input && reads.counts.completed > reads_when_typed_) {
+    if (reads.waits_for_input) {
       while (!screen_is_whole(reads.counts.bytes_written)) {
         if (Clock::now() >= deadline) return "the screen did not show all that the program wrote" + within(timeout_ms);
         read_available(kLookEveryMs);

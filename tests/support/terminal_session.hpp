@@ -67,7 +67,9 @@ class TerminalSession {
 
  private:
   struct Reads {
-    bool blocked_in_input = false;
+    // Blocked in a read of standard input that came after the last keys
+    // typed, if any: waiting for more.
+    bool waits_for_input = false;
     ReadCounts counts;
   };
   Reads reads_of_the_program() const;
