@@ -6,9 +6,13 @@
 // and m a perfect 2^k-th power, a^(2^k): then x^y = a^n 2^(e n / 2^k). A
 // double or a halfway point has at most 54 significant bits, so a^n < 2^54;
 // with a >= 3 that bounds n by 34 and k by 5 (3^64 > 2^53 > m).
+//
+// Every whole number here is a std::int64_t or a std::uint64_t, whatever
+// the width of int and long on the target; each product states why it fits.
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -23,11 +27,19 @@ constexpr int kLargestExponent = 34;      // 3^35 > 2^55
 constexpr int kLargestRootLevel = 5;      // m < 2^53 < 3^64
 constexpr int kMostSignificantBits = 54;  // of a double or a halfway point
 
+// The exponents of the results that round to neither 0 nor infinity lie in
+// [-1075, 1023]; a power of two 2^p with |p| beyond this is one of the two.
+constexpr std::int64_t kWidestExponent = 1075;
+// |e| <= 1074 for every double x = 2^e, so e y is beyond kWidestExponent
+// whenever y's odd part or its power of two alone is: both from 2^11 on.
+constexpr int kWidestExponentBits = std::bit_width(static_cast<std::uint64_t>(kWidestExponent));
+static_assert(std::int64_t{1} << kWidestExponentBits > kWidestExponent);
+
 // value = odd * 2^exponent, for a finite double other than 0; odd = 0
 // for every other.
 struct OddTimesPowerOfTwo {
   std::uint64_t odd;
-  long exponent;
+  std::int64_t exponent;
 };
 
 OddTimesPowerOfTwo decomposed(double value) {
@@ -36,7 +48,7 @@ OddTimesPowerOfTwo decomposed(double value) {
   const double mantissa = std::frexp(std::fabs(value), &exponent);
   const auto bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
   const int zeros = std::countr_zero(bits);
-  return {bits >> zeros, exponent - 53L + zeros};
+  return {bits >> zeros, std::int64_t{exponent} - 53 + zeros};
 }
 
 // base^n, or nothing where it has more than 54 bits.
@@ -59,18 +71,18 @@ std::optional<std::uint64_t> exact_square_root(std::uint64_t value) {
   return root;
 }
 
-// The double nearest to n 2^exponent, ties to even: n < 2^54 odd or 1.
-double nearest(std::uint64_t n, long exponent) {
-  int bits = 0;
-  while (bits < 64 && (n >> bits) != 0) ++bits;
-  const long top = exponent + bits - 1;  // n 2^exponent lies in [2^top, 2^(top + 1))
+// The double nearest to n 2^exponent, ties to even: n < 2^54 odd or 1, and
+// |exponent| below 2^40, far beyond what the callers give.
+double nearest(std::uint64_t n, std::int64_t exponent) {
+  assert(n != 0 && n >> kMostSignificantBits == 0);
+  const int bits = std::bit_width(n);
+  const std::int64_t top = exponent + bits - 1;  // n 2^exponent lies in [2^top, 2^(top + 1))
   if (top > 1023) return HUGE_VAL;
   // The bits that the result keeps: 53, fewer below 2^-1022.
-  const long kept = top >= -1022 ? 53 : 53 - (-1022 - top);
+  const std::int64_t kept = top >= -1022 ? 53 : 53 - (-1022 - top);
   if (kept < 0) return 0;  // below 2^-1075, or at it: 1 2^-1075 is a tie to 0
-  const long dropped = bits - kept;
+  const std::int64_t dropped = bits - kept;
   if (dropped <= 0) return std::ldexp(static_cast<double>(n), static_cast<int>(exponent));
-  if (dropped > 63) return 0;
   std::uint64_t rounded = n >> dropped;
   const std::uint64_t rest = n & ((std::uint64_t{1} << dropped) - 1);
   const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
@@ -88,6 +100,24 @@ bool may_be_exact(double x, double y) {
   return std::frexp(x, &exponent) == 0.5;
 }
 
+// (2^e)^y for y = odd 2^j: 2^(e y) where e y is whole, else nothing.
+std::optional<double> power_of_two_to(std::int64_t e, const OddTimesPowerOfTwo& y, bool negative) {
+  // e y is whole where 2^-j divides e: e / 2^-j, |e| <= 1074, stays whole.
+  std::int64_t power = e;
+  for (std::int64_t k = y.exponent; k < 0; ++k) {
+    if (power % 2 != 0) return std::nullopt;
+    power /= 2;
+  }
+  // power is not 0 (x is not 1), so |e y| >= y's odd part times 2^max(j, 0).
+  if (y.exponent >= kWidestExponentBits || y.odd >> kWidestExponentBits != 0) {
+    return (power > 0) != negative ? HUGE_VAL : 0.0;
+  }
+  // |power| < 2^11, odd < 2^11 and 2^j < 2^11: the product is below 2^33.
+  const std::int64_t scaled =
+      power * static_cast<std::int64_t>(y.odd) * (std::int64_t{1} << std::max<std::int64_t>(0, y.exponent));
+  return nearest(1, negative ? -scaled : scaled);
+}
+
 }  // namespace
 
 std::optional<double> exact_power(double x, double y) {
@@ -96,38 +126,24 @@ std::optional<double> exact_power(double x, double y) {
   const OddTimesPowerOfTwo exponent = decomposed(y);
   const bool negative = y < 0;
   if (base.odd == 0 || exponent.odd == 0) return std::nullopt;
-  if (base.odd == 1) {
-    // 2^(e y): a whole number where e is a multiple of 2^-(y's exponent).
-    long power = base.exponent;
-    for (long k = exponent.exponent; k < 0; ++k) {
-      if (power % 2 != 0) return std::nullopt;
-      power /= 2;
-    }
-    // |e| <= 1074 and y's odd part times it: far beyond the range of the
-    // doubles once it has more than 12 bits, or y's exponent is large.
-    constexpr long kBeyondTheRange = 1 << 12;
-    if (exponent.exponent > 12 || exponent.odd > static_cast<std::uint64_t>(kBeyondTheRange)) {
-      const bool grows = (power > 0) != negative;
-      return power == 0 ? 1 : grows ? HUGE_VAL : 0;
-    }
-    const long scaled = power * static_cast<long>(exponent.odd) * (1L << std::max(0L, exponent.exponent));
-    return nearest(1, negative ? -scaled : scaled);
-  }
+  if (base.odd == 1) return power_of_two_to(base.exponent, exponent, negative);
   // An odd m > 1: 1 / m^n is no dyadic number.
   if (negative || exponent.exponent < -kLargestRootLevel) return std::nullopt;
   std::uint64_t root = base.odd;
-  long power = base.exponent;
-  for (long k = exponent.exponent; k < 0; ++k) {
+  std::int64_t power = base.exponent;
+  for (std::int64_t k = exponent.exponent; k < 0; ++k) {
     const std::optional<std::uint64_t> square_root = exact_square_root(root);
     if (!square_root || power % 2 != 0) return std::nullopt;
     root = *square_root;
     power /= 2;
   }
-  if (exponent.exponent > 5 || exponent.odd > kLargestExponent) return std::nullopt;
-  const int n = static_cast<int>(exponent.odd) << std::max(0L, exponent.exponent);
+  if (exponent.exponent > kLargestRootLevel || exponent.odd > kLargestExponent) return std::nullopt;
+  // odd <= 34 and j <= 5: n fits in any int.
+  const int n = static_cast<int>(exponent.odd) << std::max<std::int64_t>(0, exponent.exponent);
   if (n > kLargestExponent) return std::nullopt;
   const std::optional<std::uint64_t> result = small_power(root, n);
   if (!result) return std::nullopt;
+  // |power| <= 1074 and n <= 34.
   return nearest(*result, power * n);
 }
 
