@@ -1,7 +1,13 @@
 // The fast path: ln x in double-double from a table, y ln x, and e^(y ln x)
 // by Tang's method, with Ziv's test on the error bound of the result.
+//
+// The bounds below count u = 2^-53, the largest relative error of one
+// rounded operation, and bound each neglected term by the largest value it
+// takes; where a double-double's low part is a rounding error, it is below
+// u times its high part.
 
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -17,15 +23,25 @@ constexpr std::uint64_t kSmallestNormalBits = 0x0010000000000000;
 constexpr int kMantissaBits = 52;
 constexpr int kExponentBias = 1023;
 
-// The whole number nearest to value, ties to even, for |value| < 2^51: added
-// to 1.5 2^52 it is rounded to a whole number, which the subtraction keeps.
+// The whole number nearest to value, ties to even, for |value| <= 2^51:
+// added to 1.5 2^52 it lands in [2^52, 2^53), where the doubles are the
+// whole numbers, and the subtraction is exact.
 double nearest_whole(double value) {
   constexpr double kShifter = 0x1.8p52;
+  assert(std::fabs(value) <= 0x1p51);
+  return (value + kShifter) - kShifter;
+}
+
+// The same for 0 <= value < 2^52, by 2^52.
+double nearest_whole_below_2_to_52(double value) {
+  constexpr double kShifter = 0x1p52;
+  assert(value >= 0 && value < kShifter);
   return (value + kShifter) - kShifter;
 }
 
 // 2^exponent, for -1022 <= exponent <= 1023.
 double power_of_two(int exponent) {
+  assert(exponent >= 1 - kExponentBias && exponent <= kExponentBias);
   return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + kExponentBias) << kMantissaBits);
 }
 
@@ -43,11 +59,26 @@ int exponent_of(double value) {
   return static_cast<int>(std::bit_cast<std::uint64_t>(value) >> kMantissaBits) - kExponentBias;
 }
 
-// ln x for x > 0 finite: x = 2^k z, ln x = k ln 2 + ln(1/c) + ln(1 + r) with
-// r = z c - 1 exact, |r| < 2^-10. ln(1 + r) = r - r^2/2 + r^3 q(r), q the
-// Taylor series' to r^8, the first two terms as double-doubles; r^3 q(r) in
-// doubles, with a relative error near 2^-52, is below 2^-20 r. The relative
-// error stays below 2^-72.
+// ln x for x > 0 finite: x = 2^k z, ln x = k ln 2 + ln(1/c) + ln(1 + r + r')
+// with z c = 1 + r + r' exact, |r| <= 2^-10 (the table's layout) and |r'|
+// <= u. ln(1 + r) = r - r^2/2 + r^3 q(r), q the Taylor series' to r^8, the
+// first two terms exact as double-doubles; r' enters as r' (1 - r + r^2).
+// The error, with R = |r|:
+//   r' (1 - r + r^2) for ln(1 + r + r') - ln(1 + r): r' R^3 (1 + 2^-9), and
+//     0 where c = 1 and r' = 0;
+//   the series after r^8: R^9 / 9, below u^2;
+//   r^3 q(r) in doubles: r square.hi, times q, q's constant 1/3 rounded:
+//     4.5 u of R^3 / 3 (1 + 2^-9), 1.51 u R^3;
+//   the last three additions to the low part, each u of at most R^3 / 3
+//     and a little: 1.01 u R^3;
+//   k ln 2 by its two parts and ln(1/c) by the table's double-double:
+//     below |k| 2^-98 and 2^-106 ln(1/c), below u^2 (|ln x| + 2^-10).
+// So below 3.52 u R^3 + u^2 (|ln x| + 2^-10) (2.52 u R^3 where c = 1). R^3
+// is at most 2^-20.0077 |ln x| in the intervals next to the one of 1, and
+// less in the others (x = 2^k z with k != 0 has |ln x| > 0.34); R^2 is at
+// most 2^-20 in the interval of 1, where ln x = ln(1 + r). The relative
+// error stays below 3.52 2^-73.0077 + 2^-96 < 0.9 2^-71 = kLogRelativeError.
+constexpr double kLogRelativeError = 0x1p-71;
 DoubleDouble log_of(double x) {
   std::uint64_t representation = std::bit_cast<std::uint64_t>(x);
   int exponent = 0;
@@ -80,8 +111,23 @@ DoubleDouble log_of(double x) {
 
 // e^z, |z| < 746, as 2^exponent times a double-double: z = (N q + j) ln 2 /
 // N + s with |s| <= ln 2 / 2N, e^z = 2^q 2^(j/N) e^s, e^s = 1 + s + s^2/2 +
-// s^3 p(s), p the Taylor series' to s^7. The relative error stays below
-// 2^-77 plus that of z.
+// s^3 p(s), p the Taylor series' to s^7. With S = |s| < 2^-8.53, the error
+// relative to e^z:
+//   s itself: z - (N q + j) ln 2 / N from ln 2 / N in three parts, the sum
+//     of the low parts rounded three times, each u of at most 2^-43.5:
+//     below 2^-94.9;
+//   the series after s^7: S^8 / 8!, 2^-83.5;
+//   s^3 p(s) in doubles: 4.5 u of S^3 / 6 (1 + 2^-9), 2^-79.03;
+//   e^(s.lo) taken as 1 + s.lo, by s.lo (1 + s), without s.lo s^2 / 2:
+//     u S S^2 / 2, 2^-79.6;
+//   the last addition to the low part of e^s: u of S^3 / 6, 2^-81.2;
+//   2^(j/N) (1 + e^s - 1) by the table's double-double: without lo times
+//     the low part, and four roundings, each u of at most S^3 / 6 of the
+//     result: 5 2^-81.2; the table's own error, 2^-105.
+// In all below 2^-77.39 < kExpRelativeError, to which the error of z adds
+// (fast_approximation).
+constexpr double kExpRelativeError = 0x1p-77;
+
 struct Scaled {
   DoubleDouble value;
   int exponent;
@@ -103,7 +149,7 @@ Scaled exponential_of(const DoubleDouble& z) {
   // e^(a + s.lo) - 1 = e^a - 1 + s.lo (1 + a), to 2^-110.
   const double rest = leading.lo + (s.lo + a * s.lo) + 0.5 * square.lo + cubic;
 
-  const auto step = static_cast<long>(steps);
+  const auto step = static_cast<std::int64_t>(steps);
   const int row = static_cast<int>(step & (kExpTableSize - 1));
   const auto exponent = static_cast<int>((step - row) / kExpTableSize);
   const DoubleDouble& power = kExp2Rows[row];
@@ -121,6 +167,13 @@ constexpr double kSurelyUnderflows = -745.2;
 
 }  // namespace
 
+// The value's error: e^z's own (kExpRelativeError), and that of z, whose
+// ln x is within kLogRelativeError relative and whose product by y adds
+// below 2^-104 |z| (y log.lo and one addition, each rounded). e^(z + dz)
+// = e^z (1 + dz (1 + 2^-60)) for |dz| < 746 2^-71; so within 2^-77 +
+// |z| 2^-71 (1 + 2^-30), and 0.9 of kLogRelativeError leaves room for
+// that factor, for |z| <= |z.hi| (1 + u) and for the rounding of the bound
+// itself.
 Approximation fast_approximation(double x, double y) {
   const DoubleDouble log = log_of(x);
   Approximation approximation;
@@ -139,7 +192,7 @@ Approximation fast_approximation(double x, double y) {
   const Scaled result = exponential_of(z);
   approximation.value = result.value;
   approximation.exponent = result.exponent;
-  approximation.relative_error = 0x1p-77 + std::fabs(z.hi) * 0x1p-71;
+  approximation.relative_error = kExpRelativeError + std::fabs(z.hi) * kLogRelativeError;
   return approximation;
 }
 
@@ -152,24 +205,27 @@ std::optional<double> fast_power(double x, double y) {
   const double error = approximation.relative_error * high;
   const int exponent = exponent_of(high);  // high lies in [2^exponent, 2^(exponent + 1))
   const int top = exponent + approximation.exponent;
-  if (top >= -1021) {
-    // Normal: high is the result unless the exact value may lie beyond the
-    // halfway point to a neighbour. Below a power of two the neighbour is
-    // half as far.
+  if (top >= 1 - kExponentBias) {
+    // Normal, [2^-1022, 2^-1021) included: high is the result unless the
+    // exact value may lie beyond the halfway point to a neighbour. Below a
+    // power of two the neighbour is half as far.
     const double unit = power_of_two(exponent - kMantissaBits);
     const double halfway = high == power_of_two(exponent) ? unit / 4 : unit / 2;
     if (!(std::fabs(low) + error < halfway)) return std::nullopt;
     return times_power_of_two(high, approximation.exponent);
   }
-  // Below 2^-1021 the result is a whole multiple of 2^-1074: the value in
-  // those units, high and low scaled exactly, rounded to a whole number.
+  // Below 2^-1022 the result is a whole multiple of 2^-1074: the value in
+  // those units, below 2^52, high and low scaled exactly, rounded to a whole
+  // number. units - whole is then exact and at most 1/2, and units_low at
+  // most 1/4: the value lies within 3/4 of whole, and the test below sees
+  // where its bound lies. units_error adds the rounding of the fraction.
   if (top < -1076) return 0.0;
   const int shift = approximation.exponent + 1074;
   const double units = std::ldexp(high, shift);
   const double units_low = std::ldexp(low, shift);
   const double units_error = std::ldexp(error, shift) + 0x1p-53;
-  const double whole = nearest_whole(units);
-  const double fraction = (units - whole) + units_low;  // units - whole is exact
+  const double whole = nearest_whole_below_2_to_52(units);
+  const double fraction = (units - whole) + units_low;
   double rounded = whole;
   if (fraction - units_error > 0.5) {
     rounded = whole + 1;
