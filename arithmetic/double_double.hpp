@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "arithmetic/strict_double.hpp"
+
 namespace arithmetic::detail {
 
 // hi + lo, where hi is the sum rounded and lo what the rounding left out.
