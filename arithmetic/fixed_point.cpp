@@ -4,6 +4,7 @@
 #include "arithmetic/fixed_point.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace arithmetic::detail {
@@ -203,13 +204,38 @@ double nearest_double(const Fixed& a) {
 }
 
 std::uint64_t rounded_mantissa(const Fixed& a, int bits) {
+  assert(top_bit(a) - (a.fraction_limbs * kLimbBits - bits) < 63);
   return rounded_from(a, a.fraction_limbs * kLimbBits - bits);
 }
 
 namespace {
 
-// Each function below works with one limb more than it returns, so that
-// the truncations of its many steps stay below the last limb it returns.
+// Each function below works with one limb more than it returns, W = 2^-32
+// of the unit u of its result, and cuts what it computed to the result's
+// limbs: below u for the cut (kTruncationError), plus what its steps lost
+// in the extra limb, counted in W beside each and checked against the
+// bounds of fixed_point.hpp here.
+constexpr double kExtraLimb = 0x1p-32;  // W in units u
+constexpr int kMostWorkingBits = kLimbBits * (Fixed::kMaxFractionLimbs + 1);
+
+// The terms that a series of ratio^n c_n, |c_n| <= 1, takes until they fall
+// below W at the finest working precision, where ratio = t^2 or r / 2^8
+// over n: the number of steps until the terms are cut to zero.
+constexpr int series_terms(double ratio, bool over_n) {
+  double term = 1;
+  int halvings = 0;  // the term is term 2^-halvings
+  for (int n = 1;; ++n) {
+    term *= over_n ? ratio / n : ratio;
+    while (term < 0.5) {
+      term *= 2;
+      ++halvings;
+    }
+    if (halvings > kMostWorkingBits) return n;
+  }
+}
+constexpr int kAtanhTerms = series_terms(1.0 / 9, false);  // |t| <= 1/3
+constexpr int kExpTerms = series_terms(0.75 / 256, true);   // |r| <= 0.75, halved 8 times
+
 Fixed with_fraction_limbs(const Fixed& a, int fraction_limbs) {
   Fixed result = fixed_zero(fraction_limbs);
   const int shift = a.fraction_limbs - fraction_limbs;
@@ -227,7 +253,13 @@ Fixed one(int fraction_limbs) {
   return result;
 }
 
-// The sum of t^(2k+1) / (2k+1) for k >= 0, where |t| <= 1/3: atanh t.
+// The sum of t^(2k+1) / (2k+1) for k >= 0, where |t| <= 1/3: atanh t. The
+// terms fall by t^2 <= 1/9 each, so the sum stops after kAtanhTerms. Each
+// power of t is cut once (W) and carries the errors of the ones before it,
+// shrunk by t^2 (at most 1.2 W in all); each quotient is cut once more (W):
+// below 1.5 W a term, over 2k + 1 >= 3 for the carried part. The terms left
+// out once a power is 0 are below W.
+constexpr double kAtanhLoss = 1.5 * kAtanhTerms + 1;
 Fixed inverse_hyperbolic_tangent(const Fixed& t) {
   const Fixed square = t * t;
   Fixed power = t;
@@ -241,17 +273,29 @@ Fixed inverse_hyperbolic_tangent(const Fixed& t) {
 
 }  // namespace
 
+// ln 2 = 2 atanh(1/3): 1/3 is cut (W, and atanh' <= 9/8 there), the series
+// loses kAtanhLoss, and the doubling doubles both. kLn2Limbs, this at its
+// limbs, cut to fewer limbs adds below u and 2^-32 of its own error.
+constexpr double kLogOfTwoLoss = 2 * (9.0 / 8 + kAtanhLoss);
+static_assert(kTruncationError + kLogOfTwoLoss * kExtraLimb <= kLogOfTwoError);
+static_assert(kTruncationError + kLogOfTwoError * kExtraLimb <= kLogOfTwoError);
 Fixed log_of_two(int fraction_limbs) {
   const int working = fraction_limbs + 1;
-  // ln 2 = 2 atanh(1/3).
   const Fixed third = divided(one(working), 3);
   return with_fraction_limbs(scaled(inverse_hyperbolic_tangent(third), 1), fraction_limbs);
 }
 
+// ln m = 2 atanh((m - 1) / (m + 1)), the quotient by Newton's iteration for
+// 1 / (m + 1), each step doubling the bits that are right. m - 1 and m + 1
+// are exact. The reciprocal, below 2/3, ends within 1.7 W: each step cuts
+// twice, W and 2/3 W, and squares the error before. The quotient, of a
+// numerator below 1, is then within 2.7 W, and |t| <= 1/3, where atanh' <=
+// 9/8: 3.1 W. Then the series, and the doubling.
+constexpr double kLogLoss = 2 * (3.1 + kAtanhLoss);
+static_assert(kTruncationError + kLogLoss * kExtraLimb <= kLogError);
 Fixed log_of(double m, int fraction_limbs) {
+  assert(m >= 0.5 && m < 2);
   const int working = fraction_limbs + 1;
-  // ln m = 2 atanh((m - 1) / (m + 1)), the quotient by Newton's iteration
-  // for 1 / (m + 1), each step doubling the bits that are right.
   const Fixed numerator = fixed_from_double(m - 1, working);
   const Fixed denominator = fixed_from_double(m, working) + one(working);
   Fixed reciprocal = fixed_from_double(1 / (m + 1), working);
@@ -261,10 +305,17 @@ Fixed log_of(double m, int fraction_limbs) {
   return with_fraction_limbs(scaled(inverse_hyperbolic_tangent(quotient), 1), fraction_limbs);
 }
 
+// e^r = (e^(r / 2^8))^(2^8), the inner one by its Taylor series. The shift
+// cuts r / 2^8 (W), and each of the kExpTerms terms is cut twice (2 W): the
+// inner value, near 1, is within 2 kExpTerms W + W, relative. Each of the 8
+// squarings doubles the relative error and cuts once more, W over a value
+// of at least e^-0.75 > 0.47 (2.2 W relative); times e^0.75 < 2.2, absolute.
+constexpr int kHalvings = 8;
+constexpr double kExpLoss = 2.2 * ((1 << kHalvings) * (2.0 * kExpTerms + 1) + ((1 << kHalvings) - 1) * 2.2);
+static_assert(kTruncationError + kExpLoss * kExtraLimb <= kExpError);
 Fixed exponential_of(const Fixed& r, int fraction_limbs) {
+  assert(r.limbs[r.fraction_limbs] == 0 && compare_magnitudes(r, fixed_from_double(0.75, r.fraction_limbs)) <= 0);
   const int working = fraction_limbs + 1;
-  // e^r = (e^(r / 2^8))^(2^8), the inner one by its Taylor series.
-  constexpr int kHalvings = 8;
   const Fixed reduced = scaled(with_fraction_limbs(r, working), -kHalvings);
   Fixed term = one(working);
   Fixed sum = term;

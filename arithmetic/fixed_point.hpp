@@ -6,15 +6,31 @@
 // MPFR, which would, is only the tests' oracle, so this is our own.
 //
 // A number has one integer limb and `fraction_limbs` fraction limbs, sign and
-// magnitude; every value it holds lies below 2^31 in magnitude. Each
-// operation truncates its result to the fraction limbs, an error below one
-// unit of the last limb (2^(-32 * fraction_limbs)); the functions below say
-// what they add up to.
+// magnitude; every value it holds lies below 2^31 in magnitude.
+//
+// The error bounds stand here, once, in one unit: the unit of the last
+// fraction limb of the result, u = 2^(-32 * fraction_limbs). Each is proven
+// beside its function in fixed_point.cpp, the slow path adds them up in
+// accurate_power.cpp, and the tests measure each against MPFR.
 
 #include <array>
 #include <cstdint>
 
+#include "arithmetic/strict_double.hpp"
+
 namespace arithmetic::detail {
+
+// Sums, differences, times() and left shifts are exact. A product, a
+// quotient and a right shift cut the exact result to the fraction limbs,
+// toward zero: below one unit.
+inline constexpr double kTruncationError = 1;
+// log_of_two, log_of and exponential_of compute in one limb more and cut
+// the result to the fraction limbs: below one unit for the cut, and what
+// their series and iterations lose in the extra limb, a small share of a
+// unit. For ln 2 the same holds for kLn2Limbs cut to fewer limbs.
+inline constexpr double kLogOfTwoError = kTruncationError + 0x1p-20;
+inline constexpr double kLogError = kTruncationError + 0x1p-20;
+inline constexpr double kExpError = kTruncationError + 0x1p-14;
 
 struct Fixed {
   // 1 integer limb and up to 40 fraction limbs: 1280 bits, more than the
@@ -48,11 +64,11 @@ int compare_magnitudes(const Fixed& a, const Fixed& b);
 // The double nearest to a, ties to even (a normal or zero result only).
 double nearest_double(const Fixed& a);
 
-// ln 2, within 64 units of the last limb.
+// ln 2, within kLogOfTwoError.
 Fixed log_of_two(int fraction_limbs);
-// ln m for 1/2 <= m < 2, within 2^-(32 * fraction_limbs - 12).
+// ln m for 1/2 <= m < 2, within kLogError.
 Fixed log_of(double m, int fraction_limbs);
-// e^r for |r| <= 0.75, within 2^-(32 * fraction_limbs - 20) relative.
+// e^r for |r| <= 0.75, within kExpError.
 Fixed exponential_of(const Fixed& r, int fraction_limbs);
 
 // Rounds |a| * 2^bits to an integer, to nearest, ties to even, where the

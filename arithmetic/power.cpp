@@ -24,18 +24,24 @@ double invalid(double x) {
   return zero / zero;
 }
 
-// |x|^y for x > 0 finite, y finite and nonzero, x not 1: the stages in turn.
-double magnitude_power(double x, double y) {
-  if (const std::optional<double> exact = detail::exact_power(x, y)) return *exact;
-  if (const std::optional<double> fast = detail::fast_power(x, y)) return *fast;
-  for (const int bits : detail::kAccuratePrecisions) {
-    if (const std::optional<double> accurate = detail::accurate_power(x, y, bits)) return *accurate;
-  }
-  // Unreachable: a result that is no halfway point is decided by 1024 bits.
-  return detail::fast_approximation(x, y).value.hi;
-}
+// |x|^y for x > 0 finite, y finite and nonzero, x not 1.
+double magnitude_power(double x, double y) { return detail::staged_power(x, y, detail::kAccuratePrecisions); }
 
 }  // namespace
+
+namespace detail {
+
+double staged_power(double x, double y, std::span<const int> precisions) {
+  if (const std::optional<double> exact = exact_power(x, y)) return *exact;
+  if (const std::optional<double> fast = fast_power(x, y)) return *fast;
+  for (const int bits : precisions) {
+    if (const std::optional<double> accurate = accurate_power(x, y, bits)) return *accurate;
+  }
+  // No pair is known that comes here (power.hpp).
+  return nearest_of_finest(x, y);
+}
+
+}  // namespace detail
 
 double power(double base, double exponent) {
   const double x = base;

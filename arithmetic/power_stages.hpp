@@ -5,9 +5,13 @@
 // values, and gives |x|^y correctly rounded, or nothing where it cannot
 // decide.
 
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "arithmetic/double_double.hpp"
+#include "arithmetic/fixed_point.hpp"
 
 namespace arithmetic::detail {
 
@@ -19,7 +23,7 @@ std::optional<double> exact_power(double x, double y);
 // a relative error below relative_error; or, where y ln x is far beyond the
 // range of the doubles, only whether the result overflows.
 struct Approximation {
-  DoubleDouble value;
+  DoubleDouble value{};
   int exponent = 0;
   double relative_error = 0;
   bool overflows = false;
@@ -29,8 +33,31 @@ Approximation fast_approximation(double x, double y);
 // Where Ziv's test decides it, the double nearest to that value.
 std::optional<double> fast_power(double x, double y);
 
-// The slow path at the given precision (128, 256, 512 or 1024 bits).
+// The slow path's value before its last rounding, at a precision of at
+// least `bits` bits: value 2^exponent, value in [1, 2), within error of
+// x^y 2^-exponent, a power of two of at least budget units of value's last
+// limb (accurate_power.cpp derives it); or whether the result surely
+// overflows or underflows.
+struct AccurateApproximation {
+  Fixed value;
+  std::int64_t exponent = 0;
+  Fixed error;
+  double budget = 0;
+  bool overflows = false;
+  bool underflows = false;
+};
+AccurateApproximation accurate_approximation(double x, double y, int bits);
+// Where both ends of that bound round alike, the double nearest to x^y.
 std::optional<double> accurate_power(double x, double y, int bits);
-inline constexpr int kAccuratePrecisions[] = {128, 256, 512, 1024};
+inline constexpr std::array<int, 4> kAccuratePrecisions = {128, 256, 512, 1024};
+// The double nearest to the slow path's value at its finest precision,
+// whether the bound decides the rounding or not.
+double nearest_of_finest(double x, double y);
+
+// |x|^y by the stages in turn: the exact stage, the fast path, the slow
+// path at each of the precisions, and where none decides, the nearest of
+// the finest. The power takes kAccuratePrecisions; a test takes fewer, to
+// reach the last step.
+double staged_power(double x, double y, std::span<const int> precisions);
 
 }  // namespace arithmetic::detail
