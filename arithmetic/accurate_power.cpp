@@ -44,7 +44,7 @@ constexpr double kSurelyUnderflows = -745.2;
 // e^r then differs from e^(y ln x - k' ln 2) by at most kGrowth times that,
 // exponential_of adds kExpError u, and a value below 1 is doubled into
 // [1, 2), which doubles both.
-constexpr double kReach = 1 + 0x1p-30;  // the little beyond ln 2 / 2 of the doubles' k'
+constexpr double kReach = 1 + 0x1p-30;                           // the little beyond ln 2 / 2 of the doubles' k'
 constexpr double kGrowth = std::numbers::sqrt2 * (1 + 0x1p-30);  // e^|r|
 constexpr double kReducedArgumentError = kLogError + kReach * kLogOfTwoError + 1.5 * kTruncationError;
 constexpr double kBudget = 2 * (kGrowth * kReducedArgumentError + kExpError);

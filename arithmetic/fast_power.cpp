@@ -59,6 +59,8 @@ int exponent_of(double value) {
   return static_cast<int>(std::bit_cast<std::uint64_t>(value) >> kMantissaBits) - kExponentBias;
 }
 
+}  // namespace
+
 // ln x for x > 0 finite: x = 2^k z, ln x = k ln 2 + ln(1/c) + ln(1 + r + r')
 // with z c = 1 + r + r' exact, |r| <= 2^-10 (the table's layout) and |r'|
 // <= u. ln(1 + r) = r - r^2/2 + r^3 q(r), q the Taylor series' to r^8, the
@@ -77,9 +79,8 @@ int exponent_of(double value) {
 // is at most 2^-20.0077 |ln x| in the intervals next to the one of 1, and
 // less in the others (x = 2^k z with k != 0 has |ln x| > 0.34); R^2 is at
 // most 2^-20 in the interval of 1, where ln x = ln(1 + r). The relative
-// error stays below 3.52 2^-73.0077 + 2^-96 < 0.9 2^-71 = kLogRelativeError.
-constexpr double kLogRelativeError = 0x1p-71;
-DoubleDouble log_of(double x) {
+// error stays below 3.52 2^-73.0077 + 2^-96 < 0.9 2^-71, 0.9 kFastLogError.
+DoubleDouble fast_log(double x) {
   std::uint64_t representation = std::bit_cast<std::uint64_t>(x);
   int exponent = 0;
   if (representation < kSmallestNormalBits) {
@@ -124,16 +125,9 @@ DoubleDouble log_of(double x) {
 //   2^(j/N) (1 + e^s - 1) by the table's double-double: without lo times
 //     the low part, and four roundings, each u of at most S^3 / 6 of the
 //     result: 5 2^-81.2; the table's own error, 2^-105.
-// In all below 2^-77.39 < kExpRelativeError, to which the error of z adds
+// In all below 2^-77.39 < kFastExpError, to which the error of z adds
 // (fast_approximation).
-constexpr double kExpRelativeError = 0x1p-77;
-
-struct Scaled {
-  DoubleDouble value;
-  int exponent;
-};
-
-Scaled exponential_of(const DoubleDouble& z) {
+Scaled fast_exponential(const DoubleDouble& z) {
   const double steps = nearest_whole(z.hi * kExpStepsPerUnit);
   // z.hi - steps * kExpStepHigh is exact: the product is, and it lies within
   // a factor of 2 of z.hi (Sterbenz).
@@ -160,6 +154,8 @@ Scaled exponential_of(const DoubleDouble& z) {
   return {fast_two_sum(sum.hi, low), exponent};
 }
 
+namespace {
+
 // Beyond these, e^z is beyond every double and every halfway point:
 // e^710 > 2^1024, e^-745.2 < 2^-1075.
 constexpr double kSurelyOverflows = 710;
@@ -167,15 +163,15 @@ constexpr double kSurelyUnderflows = -745.2;
 
 }  // namespace
 
-// The value's error: e^z's own (kExpRelativeError), and that of z, whose
-// ln x is within kLogRelativeError relative and whose product by y adds
+// The value's error: e^z's own (kFastExpError), and that of z, whose
+// ln x is within 0.9 kFastLogError relative and whose product by y adds
 // below 2^-104 |z| (y log.lo and one addition, each rounded). e^(z + dz)
 // = e^z (1 + dz (1 + 2^-60)) for |dz| < 746 2^-71; so within 2^-77 +
-// |z| 2^-71 (1 + 2^-30), and 0.9 of kLogRelativeError leaves room for
+// |z| 0.9 2^-71 (1 + 2^-30), and the rest of kFastLogError leaves room for
 // that factor, for |z| <= |z.hi| (1 + u) and for the rounding of the bound
 // itself.
 Approximation fast_approximation(double x, double y) {
-  const DoubleDouble log = log_of(x);
+  const DoubleDouble log = fast_log(x);
   Approximation approximation;
   const double z_high = y * log.hi;
   if (!(z_high < kSurelyOverflows)) {
@@ -189,10 +185,10 @@ Approximation fast_approximation(double x, double y) {
   // |y| < 746 / |ln x| < 2^64 here: the product's splitting cannot overflow.
   const DoubleDouble product = two_product(y, log.hi);
   const DoubleDouble z = fast_two_sum(product.hi, product.lo + y * log.lo);
-  const Scaled result = exponential_of(z);
+  const Scaled result = fast_exponential(z);
   approximation.value = result.value;
   approximation.exponent = result.exponent;
-  approximation.relative_error = kExpRelativeError + std::fabs(z.hi) * kLogRelativeError;
+  approximation.relative_error = kFastExpError + std::fabs(z.hi) * kFastLogError;
   return approximation;
 }
 

@@ -234,7 +234,7 @@ constexpr int series_terms(double ratio, bool over_n) {
   }
 }
 constexpr int kAtanhTerms = series_terms(1.0 / 9, false);  // |t| <= 1/3
-constexpr int kExpTerms = series_terms(0.75 / 256, true);   // |r| <= 0.75, halved 8 times
+constexpr int kExpTerms = series_terms(0.75 / 256, true);  // |r| <= 0.75, halved 8 times
 
 Fixed with_fraction_limbs(const Fixed& a, int fraction_limbs) {
   Fixed result = fixed_zero(fraction_limbs);

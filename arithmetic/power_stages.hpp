@@ -19,6 +19,18 @@ namespace arithmetic::detail {
 // where it is neither.
 std::optional<double> exact_power(double x, double y);
 
+// The fast path's logarithm and exponential, each within its bound,
+// relative, as fast_power.cpp derives it: ln x for x > 0 finite, and e^z
+// for |z| < 746 as value 2^exponent.
+inline constexpr double kFastLogError = 0x1p-71;
+inline constexpr double kFastExpError = 0x1p-77;
+DoubleDouble fast_log(double x);
+struct Scaled {
+  DoubleDouble value;
+  int exponent;
+};
+Scaled fast_exponential(const DoubleDouble& z);
+
 // The fast path's value before its last rounding: value * 2^exponent, with
 // a relative error below relative_error; or, where y ln x is far beyond the
 // range of the doubles, only whether the result overflows.

@@ -3,76 +3,78 @@
 #include "power_cases.hpp"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
 namespace power_testing {
 
 namespace {
 
+constexpr std::string_view kDigits = "0123456789abcdef";
+
 std::optional<std::uint64_t> parsed(const std::string& word) {
   if (word.size() != 16) return std::nullopt;
   std::uint64_t value = 0;
   for (const char c : word) {
-    const char* const digits = "0123456789abcdef";
-    const char* const digit = std::strchr(digits, c);
-    if (digit == nullptr || c == '\0') return std::nullopt;
-    value = (value << 4) | static_cast<std::uint64_t>(digit - digits);
+    const std::size_t digit = kDigits.find(c);
+    if (digit == std::string_view::npos) return std::nullopt;
+    value = (value << 4) | digit;
   }
   return value;
 }
 
 }  // namespace
 
-void Checksum::add(double result) {
-  std::uint64_t bits =
-      std::bit_cast<std::uint64_t>(std::isnan(result) ? std::numeric_limits<double>::quiet_NaN() : result);
-  for (int byte = 0; byte < 8; ++byte, bits >>= 8) hash_ = (hash_ ^ (bits & 0xff)) * kPrime;
-}
-
 std::string hexadecimal(std::uint64_t value) {
   std::string text(16, '0');
-  for (int i = 15; i >= 0; --i, value >>= 4) text[i] = "0123456789abcdef"[value & 0xf];
+  for (int i = 15; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0xf];
   return text;
 }
 
-std::optional<Cases> read_cases(const std::string& path) {
+std::string shown(double value) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : std::signbit(value) ? "-inf" : "inf";
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::hex);
+  return (std::signbit(value) ? "-0x" : "0x") + std::string(text, result.ptr);
+}
+
+bool same_result(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+std::optional<std::vector<Case>> read_cases(const std::string& path) {
   std::ifstream file(path);
   if (!file) return std::nullopt;
-  Cases cases;
-  bool summed = false;
+  std::vector<Case> cases;
+  int number = 0;
   for (std::string line; std::getline(file, line);) {
-    if (line.empty() || line.front() == '#') continue;
+    ++number;
+    line = line.substr(0, line.find('#'));
     std::istringstream words(line);
-    std::string first;
-    std::string second;
-    words >> first >> second;
-    const std::optional<std::uint64_t> a = parsed(second);
-    if (!a) return std::nullopt;
-    if (first == "checksum") {
-      cases.checksum = *a;
-      summed = true;
-      continue;
-    }
-    const std::optional<std::uint64_t> x = parsed(first);
-    if (!x || summed) return std::nullopt;
-    cases.pairs.emplace_back(std::bit_cast<double>(*x), std::bit_cast<double>(*a));
+    std::string x;
+    std::string y;
+    std::string expected;
+    std::string more;
+    if (!(words >> x)) continue;
+    words >> y >> expected;
+    const std::optional<std::uint64_t> x_bits = parsed(x);
+    const std::optional<std::uint64_t> y_bits = parsed(y);
+    const std::optional<std::uint64_t> expected_bits = parsed(expected);
+    if (!x_bits || !y_bits || !expected_bits || (words >> more)) return std::nullopt;
+    cases.push_back({std::bit_cast<double>(*x_bits), std::bit_cast<double>(*y_bits),
+                     std::bit_cast<double>(*expected_bits), number});
   }
-  if (!summed) return std::nullopt;
   return cases;
 }
 
-std::string text_of_cases(const Cases& cases) {
-  std::string text =
-      "# The fixed cases of the power: each line the bits of x and of y, written by\n"
-      "# build/bin/power_long_check --write-cases; the checksum is that of MPFR's results.\n";
-  for (const auto& [x, y] : cases.pairs)
-    text += hexadecimal(std::bit_cast<std::uint64_t>(x)) + " " + hexadecimal(std::bit_cast<std::uint64_t>(y)) + "\n";
-  text += "checksum " + hexadecimal(cases.checksum) + "\n";
-  return text;
+std::string case_line(double x, double y, double expected) {
+  return hexadecimal(std::bit_cast<std::uint64_t>(x)) + " " + hexadecimal(std::bit_cast<std::uint64_t>(y)) + " " +
+         hexadecimal(std::bit_cast<std::uint64_t>(expected)) + "  # " + shown(x) + " to " + shown(y) + " is " +
+         shown(expected) + "\n";
 }
+
+std::string comment_line(std::string_view text) { return text.empty() ? "#\n" : "# " + std::string(text) + "\n"; }
 
 }  // namespace power_testing

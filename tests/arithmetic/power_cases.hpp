@@ -1,38 +1,38 @@
 #pragma once
-// The fixed cases of the power (power_cases.txt) and the checksum of their
-// results, which every build computes alike: a line of each pair's bits in
-// hexadecimal, "x y", lines starting with # left out, and a last line
-// "checksum <16 hexadecimal digits>". The checksum is FNV-1a over the
-// results' bits, each NaN as one, a byte at a time from the lowest.
+// The power's fixed cases, each with the result that MPFR gives for it:
+// the named cases, a share of every family and the worst cases that the
+// long check found. A file holds a line "x y result" of each case, the bits
+// of each double in 16 hexadecimal digits; a # starts a comment, to the end
+// of its line. Every build checks every case (power_fixed_cases), natively,
+// under qemu-user and under Wine, and names each pair that it gets wrong.
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace power_testing {
 
-struct Cases {
-  std::vector<std::pair<double, double>> pairs;
-  std::uint64_t checksum = 0;
+struct Case {
+  double x;
+  double y;
+  double expected;
+  int line;  // in its file
 };
 
-// The cases of the file, or nothing where it cannot be read or parsed.
-std::optional<Cases> read_cases(const std::string& path);
-std::string text_of_cases(const Cases& cases);
+// The cases of the file, or nothing where it cannot be read or a line is
+// not a case.
+std::optional<std::vector<Case>> read_cases(const std::string& path);
 
-class Checksum {
- public:
-  void add(double result);
-  std::uint64_t value() const { return hash_; }
+// A line of a case file, and a comment line.
+std::string case_line(double x, double y, double expected);
+std::string comment_line(std::string_view text);
 
- private:
-  static constexpr std::uint64_t kOffsetBasis = 0xcbf29ce484222325;
-  static constexpr std::uint64_t kPrime = 0x100000001b3;
-  std::uint64_t hash_ = kOffsetBasis;
-};
-
+// The bits of a double in 16 hexadecimal digits, and as text to read.
 std::string hexadecimal(std::uint64_t value);
+std::string shown(double value);
+// Whether two results are the same: the same bits, or both NaN.
+bool same_result(double a, double b);
 
 }  // namespace power_testing

@@ -1,16 +1,18 @@
-// The power against MPFR: named cases, the special values, a quick share of
-// each family, every input through each stage alone, and the fast path's
-// error against its stated bound. The long check (power_long_check.cpp)
-// runs the families at length.
+// The power against MPFR: the named cases with the special values, the
+// fixed and the worst cases, a quick share of each family, every pair
+// through each stage alone, and the fast and the slow path's errors against
+// their bounds. The long check (power_long_check.cpp) runs the families at
+// length; fixed_point_test.cpp measures the slow path's parts.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,15 +21,23 @@
 #include "expectations.hpp"
 #include "power_cases.hpp"
 #include "power_families.hpp"
+#include "power_named_cases.hpp"
 #include "power_oracle.hpp"
+
+namespace power_testing {
+
+// A failing row shows its name and its pair.
+void PrintTo(const NamedCase& row, std::ostream* out) {
+  *out << row.name << ": " << shown(row.x) << " to " << shown(row.y);
+}
+void PrintTo(const Family& family, std::ostream* out) { *out << "the family of " << family.name; }
+
+}  // namespace power_testing
 
 namespace {
 
 using power_testing::bits_of;
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kLargest = std::numeric_limits<double>::max();
+using power_testing::shown;
 
 // The NaN of an invalid operation on this processor, made at run time.
 double processors_nan() {
@@ -40,82 +50,12 @@ class PowerTest : public ::testing::Test {
   void SetUp() override { power_testing::use_the_doubles_range(); }
 };
 
-std::string shown(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
-
-// A case, and its result as the rules give it; where expected is a NaN, it
-// is the processor's NaN, sign included.
-struct NamedCase {
-  const char* name;
-  double x;
-  double y;
-  double expected;
-};
-
-const NamedCase kNamedCases[] = {
-    // Exact ties, which glibc's pow rounds to the odd neighbour.
-    {"a 27-bit number squared is a tie", 1002012.9921875, 2, 1004030036512.546875},
-    {"58 to the 11th is a tie", 58, 11, 24986644000165535744.0},
-    {"40 to the 23rd is a tie", 40, 23, 7036874417766399409704189641294348288.0},
-    // Where MinGW-w64's pow is far off.
-    {"1.5 to the 100th", 1.5, 100, 406561177535215232.0},
-    {"10 to the 308th", 10, 308, 1e308},
-    {"the smallest subnormal", 2, -1074, 0x1p-1074},
-    {"half the smallest subnormal is a tie to 0", 2, -1075, 0},
-    {"a negative half of it is a tie to minus zero", -0.5, 1075, -0.0},
-    {"the largest double to the first", kLargest, 1, kLargest},
-    {"the largest square below the largest double", 0x1.fffffffffffffp+511, 2, 0x1.ffffffffffffep+1023},
-    {"2 to the 1024th overflows", 2, 1024, kInfinity},
-    // 2^(1024 - 2^-43) = 2^1024 (1 - 2^-43 ln 2 + ...), 709.78 units of 2^971 below 2^1024.
-    {"just below 2 to the 1024th", 2, 0x1.fffffffffffffp+9, 0x1.ffffffffffd3ap+1023},
-    {"minus 2 to the 1025th overflows negative", -2, 1025, -kInfinity},
-    {"1 minus 2^-53 to the minus 1st rounds up", 1 - 0x1p-53, -1, 1 + 0x1p-52},
-    {"a square root", 2, 0.5, 0x1.6a09e667f3bcdp+0},
-    {"an exact root", 9, 1.5, 27},
-    {"a negative base to a whole power", -2, 3, -8},
-    {"a negative base to an even power", -3, 2, 9},
-    {"a subnormal base", 0x1p-1070, 0.5, 0x1p-535},
-    // The special values of C99's Annex F.
-    {"any number to the 0th", 7, 0, 1},
-    {"NaN to the 0th", kNaN, 0, 1},
-    {"1 to a NaN", 1, kNaN, 1},
-    {"1 to infinity", 1, kInfinity, 1},
-    {"minus 1 to infinity", -1, kInfinity, 1},
-    {"minus 1 to minus infinity", -1, -kInfinity, 1},
-    {"plus zero to a negative odd number", 0.0, -3, kInfinity},
-    {"minus zero to a negative odd number", -0.0, -3, -kInfinity},
-    {"minus zero to a negative even number", -0.0, -2, kInfinity},
-    {"minus zero to a negative fraction", -0.0, -0.5, kInfinity},
-    {"minus zero to minus infinity", -0.0, -kInfinity, kInfinity},
-    {"plus zero to a positive odd number", 0.0, 3, 0.0},
-    {"minus zero to a positive odd number", -0.0, 3, -0.0},
-    {"minus zero to a positive even number", -0.0, 2, 0.0},
-    {"minus zero to a positive fraction", -0.0, 0.5, 0.0},
-    {"below 1 to infinity", 0.5, kInfinity, 0.0},
-    {"above 1 to infinity", 2, kInfinity, kInfinity},
-    {"below 1 to minus infinity", -0.5, -kInfinity, kInfinity},
-    {"above 1 to minus infinity", -2, -kInfinity, 0.0},
-    {"minus infinity to a negative odd number", -kInfinity, -3, -0.0},
-    {"minus infinity to a negative even number", -kInfinity, -2, 0.0},
-    {"minus infinity to a positive odd number", -kInfinity, 3, -kInfinity},
-    {"minus infinity to a positive fraction", -kInfinity, 0.5, kInfinity},
-    {"plus infinity to a negative number", kInfinity, -1, 0.0},
-    {"plus infinity to a positive number", kInfinity, 0.5, kInfinity},
-    {"a negative base to a fraction", -2, 0.5, kNaN},
-    {"a negative base to a third", -8, 1.0 / 3, kNaN},
-    {"NaN to a power", kNaN, 1, kNaN},
-    {"a number to a NaN", 2, kNaN, kNaN},
-};
-
-class NamedPower : public PowerTest, public ::testing::WithParamInterface<NamedCase> {};
+class NamedPower : public PowerTest, public ::testing::WithParamInterface<power_testing::NamedCase> {};
 
 TEST_P(NamedPower, IsCorrectlyRounded) {
-  const NamedCase& row = GetParam();
+  const power_testing::NamedCase& row = GetParam();
   const double power = arithmetic::power(row.x, row.y);
-  if (std::isnan(row.expected)) {
+  if (row.expected && std::isnan(*row.expected)) {
     ASSERT_TRUE(std::isnan(power)) << shown(power);
     // A negative base's NaN is the processor's; a NaN operand's is a NaN.
     if (!std::isnan(row.x) && !std::isnan(row.y)) {
@@ -123,12 +63,101 @@ TEST_P(NamedPower, IsCorrectlyRounded) {
     }
     return;
   }
-  EXPECT_EQ(bits_of(power), bits_of(row.expected)) << shown(power) << " instead of " << shown(row.expected);
+  if (row.expected) {
+    EXPECT_EQ(bits_of(power), bits_of(*row.expected)) << shown(power) << " instead of " << shown(*row.expected);
+  }
   EXPECT_EQ(bits_of(power), bits_of(power_testing::correctly_rounded_power(row.x, row.y)))
-      << "MPFR gives " << shown(power_testing::correctly_rounded_power(row.x, row.y));
+      << shown(power) << " where MPFR gives " << shown(power_testing::correctly_rounded_power(row.x, row.y));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NamedPower, ::testing::ValuesIn(kNamedCases), testing_support::NamedByRow());
+INSTANTIATE_TEST_SUITE_P(Cases, NamedPower, ::testing::ValuesIn(power_testing::named_cases()),
+                         testing_support::NamedByRow());
+
+// The stages take |x| > 0, not 1, and y neither 0 nor infinite; the power
+// gives the special values itself.
+bool staged(double x, double y) {
+  const double magnitude = std::fabs(x);
+  return magnitude != 0 && magnitude != 1 && std::isfinite(magnitude) && std::isfinite(y) && y != 0;
+}
+
+// Each stage alone decides as MPFR does where it decides: the exact stage
+// every result of at most 54 bits and nothing else, the fast path within its
+// bound, the slow path at each precision within its budget, and every pair
+// whose result is not exact at 1024 bits. The stages together, without the
+// slow path's precisions, reach the nearest of the finest. Returns the
+// largest share of the slow path's budget that the pair's errors take.
+double expect_each_stage_agrees(double signed_x, double y, double expected) {
+  const double x = std::fabs(signed_x);
+  const double magnitude = std::fabs(expected);
+  const std::string pair = shown(signed_x) + " to " + shown(y);
+  const std::optional<double> exact = arithmetic::detail::exact_power(x, y);
+  if (exact) {
+    EXPECT_EQ(bits_of(*exact), bits_of(magnitude)) << pair << ": the exact stage";
+  } else {
+    EXPECT_FALSE(power_testing::has_at_most_54_bits(x, y)) << pair << " is exact, and the exact stage missed it";
+  }
+  if (const std::optional<double> fast = arithmetic::detail::fast_power(x, y)) {
+    EXPECT_EQ(bits_of(*fast), bits_of(magnitude)) << pair << ": the fast path";
+  }
+  double largest_share = 0;
+  for (const int bits : arithmetic::detail::kAccuratePrecisions) {
+    const arithmetic::detail::AccurateApproximation approximation =
+        arithmetic::detail::accurate_approximation(x, y, bits);
+    if (!approximation.overflows && !approximation.underflows) {
+      const double share =
+          power_testing::units_from_power(approximation.value, approximation.exponent, x, y) / approximation.budget;
+      EXPECT_LT(share, 1) << pair << ": the slow path's error at " << bits << " bits";
+      largest_share = std::max(largest_share, share);
+    }
+    const std::optional<double> accurate = arithmetic::detail::accurate_power(x, y, bits);
+    if (accurate) {
+      EXPECT_EQ(bits_of(*accurate), bits_of(magnitude)) << pair << ": the slow path at " << bits << " bits";
+    } else if (bits == arithmetic::detail::kAccuratePrecisions.back()) {
+      EXPECT_TRUE(exact) << pair << ": undecided at " << bits << " bits";
+    }
+  }
+  EXPECT_EQ(bits_of(arithmetic::detail::staged_power(x, y, {})), bits_of(magnitude))
+      << pair << ": the stages without the slow path's precisions";
+  return largest_share;
+}
+
+// The fixed cases that every build checks (power_fixed_cases), and the
+// worst cases among them: each result is MPFR's, and each pair goes through
+// each stage alone.
+class CaseFile : public PowerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CaseFile, HoldsMPFRsResults) {
+  const std::optional<std::vector<power_testing::Case>> cases = power_testing::read_cases(GetParam());
+  ASSERT_TRUE(cases) << "cannot read " << GetParam();
+  ASSERT_FALSE(cases->empty());
+  int wrong = 0;
+  for (const power_testing::Case& item : *cases) {
+    const double oracle = power_testing::correctly_rounded_power(item.x, item.y);
+    if (power_testing::same_result(oracle, item.expected)) continue;
+    if (++wrong <= 5) {
+      ADD_FAILURE() << GetParam() << ":" << item.line << ": " << shown(item.x) << " to " << shown(item.y)
+                    << ": the file has " << shown(item.expected) << ", MPFR " << shown(oracle);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "the cases are written by power_long_check --write-cases or --write-worst-cases";
+}
+
+TEST_P(CaseFile, EachStageAloneAgrees) {
+  const std::optional<std::vector<power_testing::Case>> cases = power_testing::read_cases(GetParam());
+  ASSERT_TRUE(cases) << "cannot read " << GetParam();
+  double largest_share = 0;
+  for (const power_testing::Case& item : *cases) {
+    // A negative base to a fraction is the processor's NaN, not |x|^y.
+    if (!staged(item.x, item.y) || std::isnan(item.expected)) continue;
+    largest_share = std::max(largest_share, expect_each_stage_agrees(item.x, item.y, item.expected));
+  }
+  RecordProperty("largest_share_of_the_budget", std::to_string(largest_share));
+}
+
+INSTANTIATE_TEST_SUITE_P(Power, CaseFile, ::testing::Values(POWER_CASES, POWER_WORST_CASES),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0 ? std::string("FixedCases") : std::string("WorstCases");
+                         });
 
 // A quick share of each family: the long check draws 10^8.
 constexpr int kPairsPerFamily = 20'000;
@@ -143,13 +172,13 @@ class FamilyPower : public PowerTest, public ::testing::WithParamInterface<power
     for (int i = 0; i < count; ++i) drawn.push_back(GetParam().draw(random));
     return drawn;
   }
-  // The pairs that the stages take: the special values leave out 0 and 1.
+  // The pairs that the stages take, with |x|.
   std::vector<std::pair<double, double>> staged_pairs(int count) const {
-    std::vector<std::pair<double, double>> staged;
+    std::vector<std::pair<double, double>> staged_ones;
     for (const auto& [x, y] : pairs(count)) {
-      if (x > 0 && x != 1 && y != 0) staged.emplace_back(x, y);
+      if (staged(x, y)) staged_ones.emplace_back(std::fabs(x), y);
     }
-    return staged;
+    return staged_ones;
   }
 };
 
@@ -165,22 +194,15 @@ TEST_P(FamilyPower, IsCorrectlyRounded) {
   EXPECT_EQ(wrong, 0);
 }
 
-// Every pair through the slow path alone, at each precision: where it
-// decides, it decides as MPFR does; at 1024 bits it decides every pair
-// whose result is neither a double nor halfway between two.
-TEST_P(FamilyPower, TheSlowPathAloneAgrees) {
+// Every pair through each stage alone (expect_each_stage_agrees).
+TEST_P(FamilyPower, EachStageAloneAgrees) {
   constexpr int kPairs = 300;
+  double largest_share = 0;
   for (const auto& [x, y] : staged_pairs(kPairs)) {
-    const double oracle = power_testing::correctly_rounded_power(x, y);
-    for (const int bits : arithmetic::detail::kAccuratePrecisions) {
-      const std::optional<double> power = arithmetic::detail::accurate_power(x, y, bits);
-      if (power) {
-        EXPECT_EQ(bits_of(*power), bits_of(oracle)) << shown(x) << " to " << shown(y) << " at " << bits << " bits";
-      } else if (bits == 1024) {
-        EXPECT_TRUE(power_testing::has_at_most_54_bits(x, y)) << shown(x) << " to " << shown(y) << " undecided";
-      }
-    }
+    largest_share =
+        std::max(largest_share, expect_each_stage_agrees(x, y, power_testing::correctly_rounded_power(x, y)));
   }
+  RecordProperty("largest_share_of_the_budget", std::to_string(largest_share));
 }
 
 // The exact stage decides every pair whose result has at most 54 bits, and
@@ -198,40 +220,42 @@ TEST_P(FamilyPower, TheExactStageFindsEveryExactResult) {
   }
 }
 
-// The fast path's value before its rounding lies within its stated bound:
-// the largest error measured, as a share of the bound, is below 1.
-TEST_P(FamilyPower, TheFastPathKeepsItsErrorBound) {
+// The fast path's value before its rounding lies within its stated bound,
+// and so do its logarithm and its exponential, each within its own: the
+// largest error measured, as a share of the bound, is below 1.
+TEST_P(FamilyPower, TheFastPathKeepsItsErrorBounds) {
   constexpr int kPairs = 5'000;
   double largest_share = 0;
+  double largest_log_share = 0;
+  double largest_exponential_share = 0;
   for (const auto& [x, y] : staged_pairs(kPairs)) {
+    const std::string pair = shown(x) + " to " + shown(y);
+    const arithmetic::detail::DoubleDouble log = arithmetic::detail::fast_log(x);
+    const double log_share = power_testing::log_relative_error(log, x) / arithmetic::detail::kFastLogError;
+    EXPECT_LT(log_share, 1) << pair << ": the logarithm";
+    largest_log_share = std::max(largest_log_share, log_share);
     const arithmetic::detail::Approximation approximation = arithmetic::detail::fast_approximation(x, y);
     if (approximation.overflows || approximation.underflows) continue;
-    const double error =
-        power_testing::relative_error(approximation.value.hi, approximation.value.lo, approximation.exponent, x, y);
-    const double share = error / approximation.relative_error;
+    const double share =
+        power_testing::relative_error(approximation.value.hi, approximation.value.lo, approximation.exponent, x, y) /
+        approximation.relative_error;
+    EXPECT_LT(share, 1) << pair;
     largest_share = std::max(largest_share, share);
-    EXPECT_LT(share, 1) << shown(x) << " to " << shown(y);
+    // e^z for the z of the pair, from y's product with the logarithm.
+    const arithmetic::detail::DoubleDouble product = arithmetic::detail::two_product(y, log.hi);
+    const arithmetic::detail::DoubleDouble z = arithmetic::detail::fast_two_sum(product.hi, product.lo + y * log.lo);
+    const arithmetic::detail::Scaled exponential = arithmetic::detail::fast_exponential(z);
+    const double exponential_share =
+        power_testing::exponential_relative_error(exponential.value, exponential.exponent, z) /
+        arithmetic::detail::kFastExpError;
+    EXPECT_LT(exponential_share, 1) << pair << ": the exponential";
+    largest_exponential_share = std::max(largest_exponential_share, exponential_share);
   }
   RecordProperty("largest_share_of_the_bound", std::to_string(largest_share));
-  std::printf("%s: the largest error measured is %.3g of the bound\n", std::string(GetParam().name).c_str(),
-              largest_share);
-}
-
-// The fixed cases, whose checksum every build computes (power_checksum):
-// their checksum is that of MPFR's results, and each result is MPFR's.
-TEST_F(PowerTest, TheFixedCasesChecksumIsMPFRs) {
-  const std::optional<power_testing::Cases> cases = power_testing::read_cases(POWER_CASES);
-  ASSERT_TRUE(cases) << "cannot read " << POWER_CASES;
-  power_testing::Checksum checksum;
-  int wrong = 0;
-  for (const auto& [x, y] : cases->pairs) {
-    const double oracle = power_testing::correctly_rounded_power(x, y);
-    checksum.add(oracle);
-    if (bits_of(arithmetic::power(x, y)) != bits_of(oracle)) ++wrong;
-  }
-  EXPECT_EQ(power_testing::hexadecimal(checksum.value()), power_testing::hexadecimal(cases->checksum))
-      << "write the cases anew with: power_long_check --write-cases " << POWER_CASES;
-  EXPECT_EQ(wrong, 0);
+  std::printf(
+      "%s: the largest errors measured are %.3g of the bound, %.3g of the logarithm's, %.3g of the "
+      "exponential's\n",
+      std::string(GetParam().name).c_str(), largest_share, largest_log_share, largest_exponential_share);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyPower, ::testing::ValuesIn(power_testing::families()),
