@@ -50,6 +50,10 @@ const PauseRow kRows[] = {
      .lines = {"1\n", "3 x\n"}},
 };
 
+void PrintTo(const PauseRow& row, std::ostream* out) {
+  *out << row.name << ", typing " << ::testing::PrintToString(row.lines);
+}
+
 class ClosingPause : public ::testing::TestWithParam<PauseRow> {};
 
 TEST_P(ClosingPause, OnATerminal) {

@@ -5,7 +5,8 @@
 // at it, typed input (in bold in the pages) and empty lines included, a menu written again
 // shortened to its first line, "..." and its last. The power's tables are
 // what their generator writes. Run by the bless target, these tests write
-// each stale copy anew.
+// each stale copy anew. They read and write the project's source tree, or
+// the one that the bless test names (testing_support::source_tree()).
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST_P(Copies, ExamplesShowTheScreenOfTheGoldenSession) {
   ASSERT_EQ(typed.fault, "");
   const Lines example = testing_support::shortened(typed.lines);
   ASSERT_FALSE(example.empty());
-  const std::string source = SOURCE_DIR;
+  const std::string source = testing_support::source_tree();
   for (const char* language : {"en", "de"}) {
     const std::string path = source + "/man/" + language + "/" + program.name + ".1";
     const std::string page = testing_support::file_contents(path);
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, Copies, ::testing::ValuesIn(testing_support::
 
 // The power's tables are what their generator writes, on every target.
 TEST(Copies, PowerTablesAreTheGeneratorsOutput) {
-  const std::string path = std::string(SOURCE_DIR) + "/arithmetic/power_tables.hpp";
+  const std::string path = testing_support::source_tree() + "/arithmetic/power_tables.hpp";
   std::string tables = arithmetic::detail::power_tables_source();
   std::string shown;
   try {
@@ -101,7 +102,7 @@ TEST(Copies, PowerTablesAreTheGeneratorsOutput) {
 // A program left out of the build's list would lose every test that runs
 // all programs: its golden session shows it.
 TEST(GoldenSessions, EachBelongsToAProgramOfTheList) {
-  for (const auto& entry : std::filesystem::directory_iterator(GOLDEN_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(testing_support::source_tree() + "/tests/golden")) {
     if (entry.path().extension() != ".in") continue;
     const std::string name = entry.path().stem().string();
     const bool listed = std::any_of(std::begin(testing_support::kAllPrograms), std::end(testing_support::kAllPrograms),

@@ -84,6 +84,8 @@ const Row kRows[] = {
     {"a missing copy is written when blessing", std::nullopt, CopyMode::kBless, true, kDerived, ""},
 };
 
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
 class Copy : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Copy, IsJudgedAndWrittenInOnePlace) {

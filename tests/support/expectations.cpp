@@ -21,6 +21,12 @@ void expect_dialogue(const RunResult& run, const std::string& expected) {
   }
 }
 
+void PrintTo(const Session& row, std::ostream* out) {
+  *out << row.name << ", typing " << ::testing::PrintToString(row.input);
+}
+
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
 std::string test_name_of(std::string_view words) {
   std::string name;
   bool gap = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ struct Session {
   std::string input;
   std::string output;
 };
+// A failing row shows its name and what it typed.
+void PrintTo(const Session& row, std::ostream* out);
+// A failing row of programs shows the program's name.
+void PrintTo(const Program& program, std::ostream* out);
 
 // The name of a row as a test's name, so that ctest -R runs one row: its
 // words joined by underscores, every character but a letter or a digit

@@ -466,12 +466,17 @@ std::string file_contents(const std::string& path) {
   throw std::runtime_error("cannot read " + path);
 }
 
+std::string source_tree() {
+  const char* const tree = std::getenv(SOURCE_TREE_VARIABLE);
+  return tree != nullptr && *tree != '\0' ? tree : SOURCE_DIR;
+}
+
 std::string golden_input(const std::string& program_name) {
-  return file_contents(std::string(GOLDEN_DIR) + "/" + program_name + ".in");
+  return file_contents(source_tree() + "/tests/golden/" + program_name + ".in");
 }
 
 std::string golden_output_path(const std::string& program_name) {
-  return std::string(GOLDEN_DIR) + "/" + program_name + ".out";
+  return source_tree() + "/tests/golden/" + program_name + ".out";
 }
 
 GoldenSession golden_session(const std::string& program_name) {

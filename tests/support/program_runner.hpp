@@ -129,6 +129,11 @@ inline constexpr Program kAllPrograms[] = {
 // The program of that name; a name not in the list throws.
 const Program& program_named(std::string_view name);
 
+// The source tree whose copies the tests read and the bless writes: the
+// project's own, or the one that SOURCE_TREE_VARIABLE names, as the bless
+// test names a scratch copy of it.
+std::string source_tree();
+
 // One typical session of a program, kept once in tests/golden/ for every test
 // that runs it: <program>.in is typed, <program>.out is what the program
 // writes, byte for byte.
