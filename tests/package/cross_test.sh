@@ -5,22 +5,16 @@
 # Debian architecture, Wine for Windows. GoogleTest is built from its source
 # for the target (/usr/src/googletest, from libgtest-dev); a Windows build
 # has only its zip's tests, which need no GoogleTest.
-#   tests/package/cross_test.sh <arm64|armhf|i386|ppc64el|riscv64|s390x|windows> [build folder, default build-<target>]
+#   tests/package/cross_test.sh <target> [build folder, default build-<target>]
 #   tests/package/cross_test.sh --list   (each target and its compilers' triplet, one a line)
+# The targets are those of tests/package/cross_targets that have an emulator.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# The targets: Debian's name, the compilers' triplet, CMake's processor and
+# Each target: Debian's name, the compilers' triplet, CMake's processor and
 # the emulator.
-targets=(
-  "arm64 aarch64-linux-gnu aarch64 qemu-aarch64-static"
-  "armhf arm-linux-gnueabihf arm qemu-arm-static"
-  "i386 i686-linux-gnu i686 qemu-i386-static"
-  "ppc64el powerpc64le-linux-gnu ppc64le qemu-ppc64le-static"
-  "riscv64 riscv64-linux-gnu riscv64 qemu-riscv64-static"
-  "s390x s390x-linux-gnu s390x qemu-s390x-static"
-  "windows x86_64-w64-mingw32 x86_64 wine"
-)
+mapfile -t targets < <(awk -F '|' '!/^#/ { for (i = 1; i <= NF; i++) gsub(/^ +| +$/, "", $i)
+                                          if ($4 != "-") print $1, $2, $3, $4 }' tests/package/cross_targets)
 if [ "${1:-}" = --list ]; then
   for target in "${targets[@]}"; do cut -d' ' -f1,2 <<<"$target"; done
   exit 0

@@ -3,24 +3,27 @@
 # checker would. Each must be a position-independent executable (ELF type
 # DYN), with a read-only relocation segment bound at start-up (GNU_RELRO,
 # BIND_NOW) and a stack that cannot run code. What the linkage must be
-# follows from the build's intent and the target that the file header names,
-# never from what the configure found: meant static, they are static PIEs (no
-# interpreter) on x86-64, arm64 and 32-bit x86, whose C libraries start one,
-# with packed relative relocations (RELR) on the two x86 targets, whose linker
-# packs them; elsewhere, or meant dynamic, they are dynamic PIEs. On x86 every
-# function of the project's namespaces that another object can call starts
-# with an end-branch instruction (-fcf-protection).
+# follows from the build's intent and the machine that the file header names,
+# never from what the configure found: meant static, they are linked as
+# tests/package/cross_targets says for the machine, static PIEs (no
+# interpreter) where the C library starts one, with packed relative
+# relocations (RELR) where the linker packs them; elsewhere, or meant
+# dynamic, they are dynamic PIEs. On x86 every function of the project's
+# namespaces, each namespace that a source of the project opens, that
+# another object can call starts with an end-branch instruction
+# (-fcf-protection).
 # The probe, compiled and linked as the programs are, shows what each
 # compiler flag alone adds, in its program and in its library: a canary
 # where only -fstack-protector-strong puts one, and, where the build is meant
 # checked (optimised and fortified), a checked copy (_FORTIFY_SOURCE).
-#   hardening_test.sh <static|dynamic> <checked|unchecked> <objdump for the target> <probe> <program>...
+#   hardening_test.sh <static|dynamic> <checked|unchecked> <objdump for the target> <source folder> <probe> <program>...
 set -euo pipefail
 intent=$1
 checked=$2
 objdump=$3
-probe=$4
-shift 4
+source=$4
+probe=$5
+shift 5
 
 # Each function with its first instruction, and the functions it calls,
 # whatever the target's call instruction and however its linker names the
@@ -34,8 +37,17 @@ listing_of() {  # file
                                     print "calls\t" name "\t" target }'
 }
 
-# The project's own functions: main, and those of its namespaces.
-own='^(main$|(console|pricing|hardening_probe)::)'
+# The project's own functions: main, and those of every namespace that a
+# source of the project opens, outside the build folders.
+mapfile -t namespaces < <(find "$source" -path "$source/build*" -prune -o \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
+  xargs -0 sed -n 's/^namespace \([A-Za-z_][A-Za-z_0-9]*\).*/\1/p' | sort -u)
+[ ${#namespaces[@]} -gt 0 ] || { echo "hardening: no namespace found in the sources of $source"; exit 1; }
+own="^(main\$|($(IFS='|'; echo "${namespaces[*]}"))::)"
+# How the programs meant static are linked on each machine.
+linkage_of_machine() {  # machine
+  awk -F '|' -v machine="$1" '!/^#/ { for (i = 1; i <= NF; i++) gsub(/^ +| +$/, "", $i) } $6 == machine { print $7 }' \
+    "$source/tests/package/cross_targets"
+}
 
 status=0
 for file in "$probe" "$@"; do
@@ -47,9 +59,9 @@ for file in "$probe" "$@"; do
   machine=$(sed -n 's/^ *Machine: *//p' <<<"$header")
   linkage=pie packed=no
   if [ "$intent" = static ]; then
-    case $machine in
-      "Advanced Micro Devices X86-64" | "Intel 80386") linkage=static-pie packed=yes ;;
-      AArch64) linkage=static-pie ;;
+    case $(linkage_of_machine "$machine") in
+      "packed static PIE") linkage=static-pie packed=yes ;;
+      "static PIE") linkage=static-pie ;;
     esac
   fi
   grep -Eq 'Type:[[:space:]]+DYN' <<<"$header" || faults+=("not position-independent (ELF type is not DYN)")
@@ -79,8 +91,9 @@ for file in "$probe" "$@"; do
     # directly and need no end-branch.
     callable=$(readelf --syms --wide --demangle "$file" |
       awk '$4 == "FUNC" && ($5 == "GLOBAL" || $5 == "WEAK") { for (i = 1; i <= 7; i++) sub(/^ *[^ ]+ +/, ""); print }')
-    unmarked=$(awk -F '\t' -v own="$own" -v want="$branch_target" 'NR == FNR { callable[$0] = 1; next }
-      $1 == "first" && $2 ~ own && ($2 in callable) && $3 != want { print $2 }' <(echo "$callable") - <<<"$listing")
+    checked_functions=$(awk -F '\t' -v own="$own" 'NR == FNR { callable[$0] = 1; next }
+      $1 == "first" && $2 ~ own && ($2 in callable) { print $2 "\t" $3 }' <(echo "$callable") - <<<"$listing")
+    unmarked=$(awk -F '\t' -v want="$branch_target" '$2 != want { print $1 }' <<<"$checked_functions")
     if [ -n "$unmarked" ]; then
       while IFS= read -r function_name; do
         faults+=("$function_name does not start with $branch_target (-fcf-protection)")
@@ -102,7 +115,7 @@ for file in "$probe" "$@"; do
 
   if [ ${#faults[@]} -eq 0 ]; then
     echo "hardening: $name: $machine, $linkage$([ "$packed" = yes ] && echo ", RELR"), DYN, GNU_RELRO, BIND_NOW," \
-      "stack not executable${branch_target:+; every function that can be called from elsewhere starts with $branch_target}"
+      "stack not executable${branch_target:+; each of its $(grep -c . <<<"$checked_functions") functions that can be called from elsewhere starts with $branch_target}"
   else
     for fault in "${faults[@]}"; do echo "hardening: $name: $fault"; done
     status=1
