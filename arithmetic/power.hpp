@@ -33,7 +33,7 @@
 //    the same double (Ziv's test), it is the result. The long check's table
 //    (tests/arithmetic/power_long_check.cpp) shows how many pairs it
 //    leaves: about one in 4,000 with the bits of x and y uniform, one in
-//    500 to 2,000 of whole numbers and short decimals, and one in 250 of
+//    500 to 2,000 of whole numbers and short decimals, and one in 240 of
 //    results near the largest double.
 // 3. Otherwise the same computation in fixed point of 128 bits, then 256,
 //    512 and 1024, each within a budget derived from the bounds of its

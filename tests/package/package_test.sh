@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # The install into a prefix and the Debian package, as a user and a
 # distribution get them: every program runs its golden session where it was
-# put, every page renders cleanly in its language and locale with the
+# put as the built one runs it, every page renders cleanly in its language and locale with the
 # release's month and version, and the package's name, control fields,
 # changelog and machine-readable copyright are the build's; lintian finds no
 # tag at all in a release build's package.
 #   package_test.sh <build directory> <source folder> <release|sanitized> <fast_float|standard>
 #     <version> <release date, YYYY-MM-DD> <nothing|libraries: what the programs depend on> <maintainer>
-#     <the command that blesses the copies>
 set -euo pipefail
 form=$3
 decimal_reader=$4
@@ -15,7 +14,6 @@ version=$5
 release_date=$6
 depends_on=$7
 maintainer=$8
-bless_command=$9
 
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -31,10 +29,12 @@ month_en=$(LC_ALL=C date -u -d "$release_date" '+%B %Y')
 month_de=$(LOCPATH="$work/locales" LC_ALL=de_DE.UTF-8 date -u -d "$release_date" '+%B %Y')
 [ "$month_de" != "$month_en" ] || { echo "package: the German locale gives no German month: $month_de"; exit 1; }
 
+# The installed program writes what the built one writes: whether that is
+# right, the session tables and the copies test judge.
 check_session() {  # installed program, name of its golden session
-  if ! "$1" <"$golden/$2.in" | cmp -s - "$golden/$2.out"; then
-    echo "unexpected output of $1:"; "$1" <"$golden/$2.in" | cmp - "$golden/$2.out" || true
-    echo "where the copies test fails as well, $golden/$2.out may only be stale; bless the copies: $bless_command"
+  "$build/bin/$2" <"$golden/$2.in" >"$work/$2.built.out"
+  if ! "$1" <"$golden/$2.in" | cmp -s - "$work/$2.built.out"; then
+    echo "the installed $1 writes otherwise than the built one:"; "$1" <"$golden/$2.in" | cmp - "$work/$2.built.out" || true
     exit 1
   fi
 }

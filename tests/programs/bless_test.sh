@@ -2,10 +2,12 @@
 # The bless from nothing: a scratch copy of the sources that the bless
 # writes, with every golden output and the power's tables deleted and every
 # page example and README sample emptied, blessed by the bless target itself,
-# must come out as the committed files, byte for byte, each one named as it
-# is written. With the bless variable empty, the copies test only compares:
-# it fails and writes nothing. Where a copy cannot be written, the bless
-# fails and names it.
+# must come out byte for byte as the committed files come out of the same
+# bless, each one named as it is written. Where the committed copies are
+# current, as the copies test holds them, these are the committed files; a
+# changed screen fails the copies test, not this one. With the bless
+# variable empty, the copies test only compares: it fails and writes
+# nothing. Where a copy cannot be written, the bless fails and names it.
 #   tests/programs/bless_test.sh <build folder> <source folder> <copy_tests> <bless variable> <source tree variable>
 set -euo pipefail
 build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) copy_tests=$3 bless_variable=$4 tree_variable=$5
@@ -51,13 +53,20 @@ fi
 diff -r "$scratch/before" "$scratch/compared" >/dev/null ||
   fail "with $bless_variable empty, the copies test wrote into the tree: $(diff -rq "$scratch/before" "$scratch/compared")"
 
-# The bless target, from nothing.
+# The bless target, on the committed files and from nothing.
+bless() {  # <tree>
+  env "$tree_variable=$1" cmake --build "$build" --target bless >"$1.log" 2>&1 ||
+    fail "the bless target failed on ${1##*/}: $(tail -n 20 "$1.log")"
+}
+mkdir -p "$scratch/committed"
+(cd "$source" && cp --parents tests/golden/*.in "${written[@]}" "$scratch/committed/")
+bless "$scratch/committed"
 empty_tree "$scratch/blessed"
-env "$tree_variable=$scratch/blessed" cmake --build "$build" --target bless >"$scratch/blessed.log" 2>&1 ||
-  fail "the bless target failed: $(tail -n 20 "$scratch/blessed.log")"
+bless "$scratch/blessed"
 for file in "${written[@]}"; do
-  cmp -s "$source/$file" "$scratch/blessed/$file" ||
-    fail "the bless wrote $file otherwise than the committed one: $(diff "$source/$file" "$scratch/blessed/$file" | head -n 10)"
+  cmp -s "$scratch/committed/$file" "$scratch/blessed/$file" ||
+    fail "the bless wrote $file otherwise from nothing than from the committed one:" \
+      "$(diff "$scratch/committed/$file" "$scratch/blessed/$file" | head -n 10)"
   grep -qF "bless: wrote $scratch/blessed/$file" "$scratch/blessed.log" || fail "the bless did not name $file as it wrote it"
 done
 
@@ -72,4 +81,5 @@ if env "$tree_variable=$scratch/unwritable" cmake --build "$build" --target bles
 fi
 grep -qF "cannot write $scratch/unwritable/tests/golden/$first_program.out" "$scratch/unwritable.log" ||
   fail "the failed bless did not name $first_program.out: $(tail -n 20 "$scratch/unwritable.log")"
-echo "bless test: ${#written[@]} files blessed from nothing as committed; an empty $bless_variable compares; an unwritable copy fails by name"
+echo "bless test: ${#written[@]} files blessed from nothing as from the committed ones; an empty $bless_variable compares;" \
+  "an unwritable copy fails by name"

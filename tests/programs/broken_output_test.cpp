@@ -157,16 +157,18 @@ TEST(BrokenInput, AFailedOutputAsWellGivesBothLines) {
   }
 }
 
+// The golden sessions on a small stack write what they write on the
+// system's: whether that is right, the session tables and the copies test
+// judge.
 TEST(SmallStack, GoldenSessionsRunWithSixteenKibOfStack) {
   constexpr long kStackBytes = 16L * 1024;
-  SCOPED_TRACE(testing_support::kWhereTheCopyIsStale);
   for (const Program& program : testing_support::kAllPrograms) {
     SCOPED_TRACE(program.name);
-    const testing_support::GoldenSession golden = testing_support::golden_session(program.name);
+    const std::string input = testing_support::golden_input(program.name);
     testing_support::expect_dialogue(
-        testing_support::run_program(program.path, {.input = input::Typed{.pieces = {golden.input}},
+        testing_support::run_program(program.path, {.input = input::Typed{.pieces = {input}},
                                                     .small_stack = testing_support::SmallStack{kStackBytes}}),
-        testing_support::with_this_processors_nan(golden.output));
+        testing_support::run_program(program.path, input).output);
   }
 }
 

@@ -21,7 +21,9 @@ struct PauseRow {
   std::vector<std::string> lines;
   bool pause_waits = false;
   std::string line_for_the_pause{};  // typed once the pause was seen waiting
-  std::string golden{};              // the program whose golden output the whole screen must be, if any
+  // Whether the whole screen must be what the program writes into a pipe
+  // for the same lines: at a terminal it writes the same bytes.
+  bool screen_as_into_a_pipe = false;
 };
 
 const PauseRow kRows[] = {
@@ -30,13 +32,13 @@ const PauseRow kRows[] = {
      .lines = {"10\n", "2\n"},
      .pause_waits = true,
      .line_for_the_pause = "anything\n",
-     .golden = "orderprice"},
+     .screen_as_into_a_pipe = true},
     {.name = "premium waits for one more line",
      .path = testing_support::program_named("premium").path,
      .lines = {"99.99\n", "4\n"},
      .pause_waits = true,
      .line_for_the_pause = "\n",
-     .golden = "premium"},
+     .screen_as_into_a_pipe = true},
     // The end-of-input key at the first prompt: the input has ended, so the
     // reads fail, the category is rejected and the pause ends at once.
     {.name = "orderprice ends at the end-of-input key",
@@ -63,17 +65,18 @@ TEST_P(ClosingPause, OnATerminal) {
     ASSERT_TRUE(testing_support::waits_for_input(session)) << "before " << ::testing::PrintToString(line);
     session.type(line);
   }
-  const std::string golden = row.golden.empty() ? "" : testing_support::golden_session(row.golden).output;
-  std::optional<::testing::ScopedTrace> compared_with_a_copy;
-  if (!golden.empty()) compared_with_a_copy.emplace(__FILE__, __LINE__, testing_support::kWhereTheCopyIsStale);
+  std::string typed;
+  for (const std::string& line : row.lines) typed += line;
+  const std::string into_a_pipe =
+      row.screen_as_into_a_pipe ? testing_support::run_program(row.path, typed + row.line_for_the_pause).output : "";
   if (row.pause_waits) {
     ASSERT_TRUE(testing_support::waits_for_input(session)) << "the pause did not wait";
-    ASSERT_TRUE(testing_support::screen_ends_with(session, golden));
+    ASSERT_TRUE(testing_support::screen_ends_with(session, into_a_pipe));
     session.type(row.line_for_the_pause);
   }
   ASSERT_TRUE(testing_support::ends_normally(session)) << "the pause did not end";
-  if (!golden.empty()) {
-    EXPECT_EQ(session.screen(), golden);
+  if (row.screen_as_into_a_pipe) {
+    EXPECT_EQ(session.screen(), into_a_pipe);
   }
 }
 

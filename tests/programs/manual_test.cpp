@@ -28,21 +28,6 @@ std::string contents_of(const std::string& source_file) {
   return testing_support::file_contents(std::string(SOURCE_DIR) + "/" + source_file);
 }
 
-// The golden session typed at a terminal, as the manual shows it.
-Lines example_of_golden_session(const testing_support::Program& program) {
-  const testing_support::TypedScreen typed =
-      testing_support::screen_of_typed_session(program.path, testing_support::golden_input(program.name));
-  EXPECT_EQ(typed.fault, "") << program.name;
-  return testing_support::shortened(typed.lines);
-}
-
-// The examples were written on x86, whose NaN from 0 / 0 has its sign bit set.
-Lines with_this_processors_nan(const Lines& example) {
-  Lines lines;
-  for (const std::string& line : example) lines.push_back(testing_support::with_this_processors_nan(line));
-  return lines;
-}
-
 // The digit runs of text, in order: "Ziffer 2 fuer 10 bis 19" gives 2, 10, 19.
 std::vector<std::string> numbers_in(std::string_view text) {
   std::vector<std::string> numbers;
@@ -128,16 +113,18 @@ Lines as_man_shows(const Lines& example) {
   return shown;
 }
 
-// The pages as the build made them, rendered by man: what a reader sees.
+// The pages as the build made them, rendered by man, show each example as
+// its page's source holds it: what a reader sees. Whether the example is
+// the program's screen, the copies test judges.
 TEST(Manual, ExamplesAsManShowsThem) {
   if (std::string_view(MAN_PROGRAM).empty()) GTEST_SKIP() << "man not found (install man-db)";
-  SCOPED_TRACE(testing_support::kWhereTheCopyIsStale);
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
-    const Lines example = as_man_shows(example_of_golden_session(program));
     for (const char* language : {"en", "de"}) {
+      const std::string relative = std::string("man/") + language + "/" + program.name + ".1";
+      const Lines example = as_man_shows(testing_support::page_example(contents_of(relative)));
       const std::string page = std::string(BUILT_MAN_DIR) + "/" + language + "/" + program.name + ".1";
       SCOPED_TRACE(page);
-      const Lines shown = with_this_processors_nan(shown_example(page));
+      const Lines shown = shown_example(page);
       ASSERT_FALSE(shown.empty()) << "man shows no example";
       EXPECT_EQ(testing_support::joined(shown), testing_support::joined(example));
     }

@@ -38,7 +38,7 @@ using testing_support::Program;
 // The peak of a normal run, the golden session, against which a hostile
 // run's peak is held.
 long normal_peak_kib(const Program& program) {
-  return run_program(program.path, testing_support::golden_session(program.name).input).peak_resident_kib;
+  return run_program(program.path, testing_support::golden_input(program.name)).peak_resident_kib;
 }
 
 struct HostileInput {
@@ -120,7 +120,7 @@ TEST(Robustness, HostileInputEndsNormally) {
 TEST(Robustness, InputCutOffAnywhereInANormalSession) {
   for (const Program& program : testing_support::kAllPrograms) {
     const long normal_peak = normal_peak_kib(program);
-    const std::string session = testing_support::golden_session(program.name).input;
+    const std::string session = testing_support::golden_input(program.name);
     for (std::size_t length = 0; length <= session.size(); ++length) {
       SCOPED_TRACE(::testing::Message() << program.name << ", input cut off after " << length << " characters");
       expect_sound_run(run_program(program.path, std::string_view(session).substr(0, length),

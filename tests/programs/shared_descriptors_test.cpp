@@ -60,7 +60,7 @@ std::vector<TypedSession> typed_sessions() {
   std::vector<TypedSession> sessions;
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
     TypedSession session = {program.name, program.path, {}};
-    const std::string input = testing_support::golden_session(program.name).input;
+    const std::string input = testing_support::golden_input(program.name);
     for (std::size_t start = 0; start < input.size();) {
       const std::size_t end = std::min(input.find('\n', start), input.size() - 1) + 1;
       session.lines.push_back(input.substr(start, end - start));

@@ -37,9 +37,4 @@ struct DerivedCopy {
 // stale copy is named with the command that rewrites the copies.
 ::testing::AssertionResult is_current(const DerivedCopy& copy, CopyMode mode = copy_mode_of_this_run());
 
-// For a test that compares a program with a copy of its screens: a failure
-// that the copies test shares may be only a stale copy.
-inline constexpr const char* kWhereTheCopyIsStale =
-    "where the copies test fails as well, the copy may only be stale; bless the copies: " BLESS_COMMAND;
-
 }  // namespace testing_support

@@ -479,18 +479,6 @@ std::string golden_output_path(const std::string& program_name) {
   return source_tree() + "/tests/golden/" + program_name + ".out";
 }
 
-GoldenSession golden_session(const std::string& program_name) {
-  GoldenSession golden{golden_input(program_name), ""};
-  // The output is derived from the program: one that is missing is written
-  // by the rewrite of the copies, never by hand.
-  try {
-    golden.output = file_contents(golden_output_path(program_name));
-  } catch (const std::runtime_error& error) {
-    throw std::runtime_error(std::string(error.what()) + "; write it with: " + BLESS_COMMAND);
-  }
-  return golden;
-}
-
 namespace {
 
 std::string as_written(double nan) { return std::signbit(nan) ? "-NaN" : "NaN"; }

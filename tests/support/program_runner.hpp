@@ -134,14 +134,10 @@ const Program& program_named(std::string_view name);
 // test names a scratch copy of it.
 std::string source_tree();
 
-// One typical session of a program, kept once in tests/golden/ for every test
-// that runs it: <program>.in is typed, <program>.out is what the program
-// writes, byte for byte.
-struct GoldenSession {
-  std::string input;
-  std::string output;
-};
-GoldenSession golden_session(const std::string& program_name);
+// One typical session of a program, kept once in tests/golden/ for every
+// test that runs it: <program>.in is typed, <program>.out is what the
+// program writes, byte for byte, which only the copies test reads, judges
+// and writes.
 std::string golden_input(const std::string& program_name);
 std::string golden_output_path(const std::string& program_name);
 
