@@ -3,7 +3,7 @@
 # a step that fails ends the run with its status, names the step and runs no
 # later step, with errexit set as .ci/run sets it and without; steps that
 # pass run in turn and the run ends with 0. .ci/run takes its steps from it.
-#   tests/ci_steps_test.sh
+#   tests/package/ci_steps_test.sh
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 steps=$root/.ci/steps.sh

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The install into a prefix and the Debian package, as a user and a
 # distribution get them: every program runs its golden session where it was
-# put as the built one runs it, every page renders cleanly in its language and locale with the
-# release's month and version, and the package's name, control fields,
-# changelog and machine-readable copyright are the build's; lintian finds no
-# tag at all in a release build's package.
+# put as the built one runs it, every page renders cleanly in its language
+# and locale with the release's month and version, and the package's name,
+# control fields, changelog and copyright say what the build gives, where
+# lintian has no tag for it; lintian finds no tag at all in a release
+# build's package.
 #   package_test.sh <build directory> <source folder> <release|sanitized> <fast_float|standard>
 #     <version> <release date, YYYY-MM-DD> <nothing|libraries: what the programs depend on> <maintainer>
 set -euo pipefail
@@ -86,21 +87,17 @@ check_changelog() {  # the package's changelog, gzipped
     { echo "package: the changelog's trailer \"$last\" does not end with the release date $release_date"; exit 1; }
 }
 
-# The control fields of the package, as the build sets them.
+# What lintian, which judges the package's form below, has no tag for: the
+# name, version, architecture, section, priority and maintainer that the
+# build gives, and the dependencies that its linkage means. The description
+# is the build's too (packaging/CMakeLists.txt), and lintian judges its form.
 check_control() {  # the package
-  local architecture field expected actual
+  local architecture field actual
   architecture=$(dpkg --print-architecture)
   [ "$(basename "$1")" = "konsolenrechner_${version}_$architecture.deb" ] ||
     { echo "package: named $(basename "$1"), not konsolenrechner_${version}_$architecture.deb"; exit 1; }
-  # The synopsis is the description's first line, the extended description
-  # the paragraphs below it, each line indented by a space, an empty line as " .".
-  expected=$(awk 'NR == 1 { print; next } { line[++n] = $0 }
-    END { first = 1; while (first <= n && line[first] == "") first++
-          last = n; while (last >= first && line[last] == "") last--
-          for (i = first; i <= last; i++) print (line[i] == "" ? " ." : " " line[i]) }' \
-    "$source_dir/packaging/description")
   for field in "Package=konsolenrechner" "Version=$version" "Architecture=$architecture" "Section=utils" \
-    "Priority=optional" "Maintainer=$maintainer" "Description=$expected"; do
+    "Priority=optional" "Maintainer=$maintainer"; do
     actual=$(dpkg-deb -f "$1" "${field%%=*}")
     [ "$actual" = "${field#*=}" ] ||
       { echo "package: the field ${field%%=*} is \"$actual\", not \"${field#*=}\""; exit 1; }
@@ -113,44 +110,12 @@ check_control() {  # the package
   fi
 }
 
-# Debian's machine-readable format: its Format line, each licence that a
-# Files paragraph names with a paragraph of its own and each such paragraph
-# named, no line of only spaces, the licence's text as LICENSE has it (an
-# empty line as " ."), and fast_float's paragraphs where its code is
-# compiled in, and only there.
+# The machine-readable copyright's form is lintian's to judge; it has no tag
+# for what the paragraphs must say: the licence's text as LICENSE has it (an
+# empty line as " ."), and fast_float's paragraphs where its code is compiled
+# in, and only there.
 check_copyright() {  # the copyright file
-  local faults expected
-  [ "$(head -n 1 "$1")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
-    { echo "package: $1 does not start with the Format line of Debian's copyright format"; exit 1; }
-  ! grep -nE '^[[:space:]]+$' "$1" || { echo "package: $1 has lines of only spaces (above)"; exit 1; }
-  # Each paragraph names each field once; the header, with the Format line
-  # and no Files or License, comes first, the paragraph of "Files: *" second,
-  # and every later paragraph is a Files or a stand-alone License paragraph.
-  # A Files paragraph has its Copyright and its License, and every line of a
-  # paragraph is a field or a continuation, indented by a space.
-  faults=$(awk 'BEGIN { RS = ""; FS = "\n" }
-    { delete seen
-      for (i = 1; i <= NF; i++) if ($i ~ /^[A-Za-z-]+:/) {
-        field = $i; sub(/:.*/, "", field)
-        if (field in seen) print "paragraph " NR " names the field " field " twice"
-        seen[field] = 1 } }
-    NR == 1 && (!("Format" in seen) || ("Files" in seen) || ("License" in seen)) {
-      print "the first paragraph is not the header alone" }
-    NR == 2 && $1 != "Files: *" { print "the second paragraph is not that of \"Files: *\"" }
-    NR > 2 && $1 !~ /^(Files|License):/ { print "paragraph " NR " is neither a Files nor a License paragraph" }
-    $1 ~ /^Files:/ && (!("Copyright" in seen) || !("License" in seen)) {
-      print "the Files paragraph " NR " lacks its Copyright or its License field" }
-    { for (i = 2; i <= NF; i++) if ($i !~ /^[A-Za-z-]+:/ && $i !~ /^ /) {
-        print "line " i " of paragraph " NR " is neither a field nor indented as a continuation: " $i } }' "$1")
-  [ -z "$faults" ] || { echo "package: $1 is not machine-readable: $faults"; exit 1; }
-  faults=$(awk 'BEGIN { RS = ""; FS = "\n" }
-    NR > 1 && $1 ~ /^Files:/ { for (i = 1; i <= NF; i++) if ($i ~ /^License:/) {
-        names = $i; sub(/^License: */, "", names); n = split(names, name, / or | and /)
-        for (j = 1; j <= n; j++) named[name[j]] = 1 } }
-    NR > 1 && $1 ~ /^License:/ { own = $1; sub(/^License: */, "", own); paragraph[own] = 1 }
-    END { for (l in named) if (!(l in paragraph)) print "the licence " l " has no paragraph of its own"
-          for (l in paragraph) if (!(l in named)) print "no Files paragraph names the licence " l }' "$1")
-  [ -z "$faults" ] || { echo "package: $1: $faults"; exit 1; }
+  local expected
   expected=$( (echo "License: Expat"; sed -n '/^Permission/,$p' "$source_dir/LICENSE" | sed 's/^$/./; s/^/ /') |
     sed -e :a -e '/^ *$/{$d;N;ba' -e '}')
   awk 'BEGIN { RS = "" } /^License: Expat\n/' "$1" | cmp -s - <(echo "$expected") ||
