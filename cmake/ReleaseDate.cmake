@@ -1,7 +1,5 @@
-# The release date in the forms that the man pages and the Debian changelog
-# write it, from PROJECT_RELEASE_DATE (YYYY-MM-DD):
-#   RELEASE_MONTH_EN    "December 2026"
-#   RELEASE_MONTH_DE    "Dezember 2026"
+# The release date in the form that the Debian changelog writes it, from
+# PROJECT_RELEASE_DATE (YYYY-MM-DD), which the man pages write as it is:
 #   RELEASE_DATE_RFC    "Tue, 22 Dec 2026 00:00:00 +0000"
 if(NOT PROJECT_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
   message(FATAL_ERROR "PROJECT_RELEASE_DATE must be YYYY-MM-DD, not \"${PROJECT_RELEASE_DATE}\"")
@@ -11,14 +9,8 @@ math(EXPR month "1${CMAKE_MATCH_2} - 100")  # without the leading zero
 math(EXPR day "1${CMAKE_MATCH_3} - 100")
 math(EXPR month_index "${month} - 1")
 
-set(months_en January February March April May June July August September October November December)
-set(months_de Januar Februar März April Mai Juni Juli August September Oktober November Dezember)
 set(month_abbreviations Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(GET months_en ${month_index} month_en)
-list(GET months_de ${month_index} month_de)
 list(GET month_abbreviations ${month_index} month_abbreviation)
-set(RELEASE_MONTH_EN "${month_en} ${year}")
-set(RELEASE_MONTH_DE "${month_de} ${year}")
 
 # The day of the week by Sakamoto's method: 0 is Sunday.
 set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)

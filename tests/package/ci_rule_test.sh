@@ -26,9 +26,12 @@ for folder in "${folders[@]}"; do
   done
 done
 ignored=$(IFS=';'; echo "${folders[*]}")
+# CI requires the outside decimal corpus too, which a checkout elsewhere may
+# not have beside it: an empty one stands in for it.
+mkdir -p "$work/testdata/parse-number-fxx"
 configure() {  # <value of CI> <build folder>
   env CI="$1" PATH="$work/bin" cmake -S "$source" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_BENCHMARKS=OFF "-DCMAKE_IGNORE_PATH=$ignored" 2>&1
+    -DBUILD_BENCHMARKS=OFF "-DCMAKE_IGNORE_PATH=$ignored" "-DOUTSIDE_TEST_DATA=$work/testdata" 2>&1
 }
 
 status=0

@@ -2,7 +2,7 @@
 # The install into a prefix and the Debian package, as a user and a
 # distribution get them: every program runs its golden session where it was
 # put as the built one runs it, every page renders cleanly in its language
-# and locale with the release's month and version, and the package's name,
+# and locale with the release's date and version, and the package's name,
 # control fields, changelog and copyright say what the build gives, where
 # lintian has no tag for it; lintian finds no tag at all in a release
 # build's package.
@@ -23,12 +23,9 @@ mapfile -t programs <"$build/programs"  # the build's list of programs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The release month as each language writes it, by the C library's own names.
+# The German locale, in which man shows the German pages.
 mkdir -p "$work/locales"
 localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8"
-month_en=$(LC_ALL=C date -u -d "$release_date" '+%B %Y')
-month_de=$(LOCPATH="$work/locales" LC_ALL=de_DE.UTF-8 date -u -d "$release_date" '+%B %Y')
-[ "$month_de" != "$month_en" ] || { echo "package: the German locale gives no German month: $month_de"; exit 1; }
 
 # The installed program writes what the built one writes: whether that is
 # right, the session tables and the copies test judge.
@@ -40,13 +37,13 @@ check_session() {  # installed program, name of its golden session
   fi
 }
 
-check_page() {  # page file, the heading of its name section, the release month in its language
+check_page() {  # page file, the heading of its name section
   [ -f "$1" ] || { echo "missing man page $1"; exit 1; }
   local title name
   name=$(basename "$1" .1.gz)
   title=$(gzip -dc "$1" | grep -m1 '^\.TH ')
-  [[ $title == ".TH ${name^^} 1 \"$3\" \"konsolenrechner $version\" "* ]] ||
-    { echo "man page $1 has the title line $title, not the release month \"$3\" and version $version"; exit 1; }
+  [[ $title == ".TH ${name^^} 1 $release_date \"konsolenrechner $version\" "* ]] ||
+    { echo "man page $1 has the title line $title, not the release date $release_date and version $version"; exit 1; }
   local warnings rendered source line next message
   # Characters, not bytes, for the widths below.
   local LC_ALL=C.UTF-8
@@ -134,8 +131,8 @@ check_tree() {  # root of an installed tree: bin/ and share/ below it
   local program
   for program in "${programs[@]}"; do
     check_session "$root/bin/$program" "$program"
-    check_page "$root/share/man/man1/$program.1.gz" NAME "$month_en"
-    check_page "$root/share/man/de/man1/$program.1.gz" BEZEICHNUNG "$month_de"
+    check_page "$root/share/man/man1/$program.1.gz" NAME
+    check_page "$root/share/man/de/man1/$program.1.gz" BEZEICHNUNG
   done
   # man picks the page of the locale: German under de_DE.UTF-8, English under
   # C; the first program's page shows it.
