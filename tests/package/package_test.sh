@@ -61,7 +61,7 @@ check_page() {  # page file, the heading of its name section
   while IFS= read -r message; do
     [ -z "$message" ] || grep -qF -- "$message" <<<"$rendered" ||
       { echo "man page $1 breaks the quoted message \"$message\""; exit 1; }
-  done < <(sed -n 's/^\.RB \\(dq "\(.*\)" \\(dq.*/\1/p' <<<"$source" | sed 's/\\ / /g')
+  done < <(sed -n 's/^\.RB \\([dB]q "\(.*\)" \\([dl]q.*/\1/p' <<<"$source" | sed 's/\\ / /g')
   # No word is hyphenated: a line may end in a hyphen only where the source
   # has that hyphen between the two words.
   while IFS= read -r line; do

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The Windows zip as a Windows user gets it: cpack builds it from a Windows
 # build, and it must hold the programs of the build's list, the Windows
-# README.txt, the licence and each program's pages as text in German and
+# README.txt with the version, the licence with fast_float's notice where
+# its code is compiled in, and each program's pages as text in German and
 # English, each text with CR LF line ends, and nothing else. Each program in
 # it, run under Wine on its golden session typed with CR LF line ends, from a
-# pipe and from a file, must write its golden dialogue with every LF as CR LF.
+# pipe and from a file, must write its golden dialogue with every LF as CR LF:
+# the golden output that the copies test judges on Linux.
 # The Windows build's tests run it, with Wine's prefix made by their fixture.
-#   tests/package/windows_test.sh <Windows build folder> <source folder> <wine>
+#   tests/package/windows_test.sh <Windows build folder> <source folder> <wine> <fast_float|standard>
 set -euo pipefail
 windows=$1
 cd "$2"
 wine=$3
+decimal_reader=$4
 golden=tests/golden
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
@@ -56,11 +59,22 @@ for text in "$unpacked"/*.txt; do
     exit 1
   fi
 done
-as_windows_text packaging/windows/README.txt | cmp -s - "$unpacked/README.txt" &&
-  as_windows_text LICENSE | cmp -s - "$unpacked/LICENSE.txt" ||
-  { echo "windows: the zip's README.txt or LICENSE.txt is not the source's with CR LF"; exit 1; }
+sed "s/@PROJECT_VERSION@/$version/g" packaging/windows/README.txt.in >"$work/README.txt"
+grep -qF "$version" "$work/README.txt" || { echo "windows: README.txt names no version"; exit 1; }
+as_windows_text "$work/README.txt" | cmp -s - "$unpacked/README.txt" ||
+  { echo "windows: the zip's README.txt is not the source's with the version and CR LF"; exit 1; }
+licence=$(tr -d '\r' <"$unpacked/LICENSE.txt" | sed "1s/^$bom//")
+[ "${licence:0:$(wc -c <LICENSE)}" = "$(cat LICENSE)" ] ||
+  { echo "windows: the zip's LICENSE.txt does not start with LICENSE"; exit 1; }
+if [ "$decimal_reader" != fast_float ]; then
+  ! grep -q 'fast_float\|Apache' <<<"$licence" ||
+    { echo "windows: LICENSE.txt names fast_float, whose code is not compiled in"; exit 1; }
+else
+  grep -q 'fast_float' <<<"$licence" && grep -q 'Apache License' <<<"$licence" ||
+    { echo "windows: LICENSE.txt names no fast_float, whose code is compiled in"; exit 1; }
+fi
 # Each manual is its built page as man renders it for a terminal of 80
-# columns, in its language: the version, the release month and the SEE ALSO
+# columns, in its language: the version, the release date and the SEE ALSO
 # list put in, its umlauts (preconv) and its tables (tbl) rendered, and the
 # text of what holds on Windows: the end of input by Ctrl+Z, no command of a
 # Linux shell, and the other programs' texts under SEE ALSO.
@@ -70,13 +84,13 @@ for program in "${programs[@]}"; do
     manual=$unpacked/$program.$language.txt
     text=$(tr -d '\r' <"$manual")
     page=$windows/man/$language/$program.1
-    month=$(sed -n 's/^\.TH [^ ]* 1 "\([^"]*\)".*/\1/p' "$page")
+    date=$(sed -n 's/^\.TH [^ ]* 1 \([0-9-]*\) .*/\1/p' "$page")
     faults=()
     [ "$language" = en ] && heading=NAME see_also="SEE ALSO" end_key=Ctrl+Z umlaut=
     [ "$language" = de ] && heading=BEZEICHNUNG see_also="SIEHE AUCH" end_key=Strg+Z umlaut=für
     grep -q "^$heading\$" <<<"$text" || faults+=("no $heading heading")
     grep -qF "konsolenrechner $version" <<<"$text" || faults+=("no version $version")
-    [ -n "$month" ] && grep -qF "$month" <<<"$text" || faults+=("no release month \"$month\"")
+    [ -n "$date" ] && grep -qF "$date" <<<"$text" || faults+=("no release date \"$date\"")
     ! grep -q '@[A-Z_]*@' <<<"$text" || faults+=("a placeholder of the unbuilt page")
     [ -z "$umlaut" ] || grep -qF "$umlaut" <<<"$text" || faults+=("no umlaut as UTF-8 (\"$umlaut\")")
     grep -qF "$end_key" <<<"$text" || faults+=("no word of $end_key, which ends the input on Windows")

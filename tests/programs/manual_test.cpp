@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -165,8 +166,12 @@ TEST(Manual, StatesTheTermsOfThePrograms) {
   char price[32];
   const auto price_end = std::to_chars(price, price + sizeof price, orderprice::kUnitPrice);
   const std::string unit_price(price, price_end.ptr);
-  const std::string tax = std::to_string(std::lround(orderprice::kTaxRate * 100)) + " %";
-  for (const char* where : {"man/en/orderprice.1", "man/de/orderprice.1", "README.md", "packaging/description"}) {
+  // The pages keep the rate and its sign together by a space that does not
+  // break.
+  const std::string rate = std::to_string(std::lround(orderprice::kTaxRate * 100));
+  for (const auto& [where, tax] :
+       {std::pair{"man/en/orderprice.1", rate + "\\ %"}, std::pair{"man/de/orderprice.1", rate + "\\ %"},
+        std::pair{"README.md", rate + " %"}, std::pair{"packaging/description", rate + " %"}}) {
     SCOPED_TRACE(where);
     const std::string text = contents_of(where);
     EXPECT_NE(text.find(unit_price), std::string::npos) << "the unit price " << unit_price;
@@ -193,15 +198,16 @@ std::string everything_written_by(const testing_support::Program& program) {
   return written;
 }
 
-// A page quotes a program's own text as .RB \(dq "text" \(dq, each space
-// escaped, and in no other way; the program writes each text so quoted.
+// A page quotes a program's own text as .RB \(dq "text" \(dq in English and
+// as .RB \(Bq "text" \(lq in German, each space escaped, and in no other way;
+// the program writes each text so quoted.
 TEST(Manual, QuotesOnlyTextsThatTheProgramsWrite) {
-  const std::string quote_mark = "\\(dq";
-  const std::string quoted_begins = ".RB " + quote_mark + " \"";
-  const std::string quoted_ends = "\" " + quote_mark;
   for (const testing_support::Program& program : testing_support::kAllPrograms) {
     const std::string written = everything_written_by(program);
-    for (const char* language : {"en", "de"}) {
+    for (const auto& [language, opening, closing] :
+         {std::tuple{"en", "\\(dq", "\\(dq"}, std::tuple{"de", "\\(Bq", "\\(lq"}}) {
+      const std::string quoted_begins = std::string(".RB ") + opening + " \"";
+      const std::string quoted_ends = std::string("\" ") + closing;
       const std::string page = std::string("man/") + language + "/" + program.name + ".1";
       SCOPED_TRACE(page);
       int quotations = 0;
