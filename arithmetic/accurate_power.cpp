@@ -20,11 +20,6 @@ namespace {
 constexpr int kLimbBits = 32;
 constexpr int kMantissaBits = 52;  // after the point of a double in [1, 2)
 
-// Beyond these, e^z is beyond every double and every halfway point:
-// e^710 > 2^1024, e^-745.2 < 2^-1075.
-constexpr double kSurelyOverflows = 710;
-constexpr double kSurelyUnderflows = -745.2;
-
 // The budget of the slow path: how far the value before its rounding may
 // lie from x^y, in units u of its last limb times S = 2^max(0, e), where y
 // = y_m 2^e with y_m in [1/2, 1). Write x = m 2^k, m in [1/sqrt 2, sqrt 2),
@@ -50,7 +45,7 @@ constexpr double kReducedArgumentError = kLogError + kReach * kLogOfTwoError + 1
 constexpr double kBudget = 2 * (kGrowth * kReducedArgumentError + kExpError);
 // The bits that the budget takes from the value: a whole number of bits, so
 // that the error is one bit of the value.
-constexpr int kLostBits = std::bit_width(static_cast<std::uint64_t>(kBudget));
+constexpr int kLostBits = static_cast<int>(std::bit_width(static_cast<std::uint64_t>(kBudget)));
 static_assert(kBudget <= std::uint64_t{1} << kLostBits && kBudget > std::uint64_t{1} << (kLostBits - 1),
               "kLostBits is the least number of bits that holds the budget");
 

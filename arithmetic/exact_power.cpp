@@ -32,7 +32,7 @@ constexpr int kMostSignificantBits = 54;  // of a double or a halfway point
 constexpr std::int64_t kWidestExponent = 1075;
 // |e| <= 1074 for every double x = 2^e, so e y is beyond kWidestExponent
 // whenever y's odd part or its power of two alone is: both from 2^11 on.
-constexpr int kWidestExponentBits = std::bit_width(static_cast<std::uint64_t>(kWidestExponent));
+constexpr auto kWidestExponentBits = static_cast<int>(std::bit_width(static_cast<std::uint64_t>(kWidestExponent)));
 static_assert(std::int64_t{1} << kWidestExponentBits > kWidestExponent);
 
 // value = odd * 2^exponent, for a finite double other than 0; odd = 0
@@ -75,7 +75,7 @@ std::optional<std::uint64_t> exact_square_root(std::uint64_t value) {
 // |exponent| below 2^40, far beyond what the callers give.
 double nearest(std::uint64_t n, std::int64_t exponent) {
   assert(n != 0 && n >> kMostSignificantBits == 0);
-  const int bits = std::bit_width(n);
+  const auto bits = static_cast<int>(std::bit_width(n));
   const std::int64_t top = exponent + bits - 1;  // n 2^exponent lies in [2^top, 2^(top + 1))
   if (top > 1023) return HUGE_VAL;
   // The bits that the result keeps: 53, fewer below 2^-1022.

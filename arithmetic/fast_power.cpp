@@ -154,15 +154,6 @@ Scaled fast_exponential(const DoubleDouble& z) {
   return {fast_two_sum(sum.hi, low), exponent};
 }
 
-namespace {
-
-// Beyond these, e^z is beyond every double and every halfway point:
-// e^710 > 2^1024, e^-745.2 < 2^-1075.
-constexpr double kSurelyOverflows = 710;
-constexpr double kSurelyUnderflows = -745.2;
-
-}  // namespace
-
 // The value's error: e^z's own (kFastExpError), and that of z, whose
 // ln x is within 0.9 kFastLogError relative and whose product by y adds
 // below 2^-104 |z| (y log.lo and one addition, each rounded). e^(z + dz)

@@ -19,6 +19,11 @@ namespace arithmetic::detail {
 // where it is neither.
 std::optional<double> exact_power(double x, double y);
 
+// Beyond these, e^z is beyond every double and every halfway point:
+// e^710 > 2^1024, e^-745.2 < 2^-1075. Both paths stop there.
+inline constexpr double kSurelyOverflows = 710;
+inline constexpr double kSurelyUnderflows = -745.2;
+
 // The fast path's logarithm and exponential, each within its bound,
 // relative, as fast_power.cpp derives it: ln x for x > 0 finite, and e^z
 // for |z| < 746 as value 2^exponent.

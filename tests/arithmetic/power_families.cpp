@@ -120,7 +120,7 @@ Square square_of(std::uint64_t m) {
 
 int bits_of_square(std::uint64_t m) {
   const Square square = square_of(m);
-  return square.high != 0 ? 64 + std::bit_width(square.high) : std::bit_width(square.low);
+  return static_cast<int>(square.high != 0 ? 64 + std::bit_width(square.high) : std::bit_width(square.low));
 }
 
 // The bits that a result in [2^top, 2^(top + 1)) keeps: 53, fewer below 2^-1022.

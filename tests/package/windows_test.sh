@@ -64,7 +64,7 @@ grep -qF "$version" "$work/README.txt" || { echo "windows: README.txt names no v
 as_windows_text "$work/README.txt" | cmp -s - "$unpacked/README.txt" ||
   { echo "windows: the zip's README.txt is not the source's with the version and CR LF"; exit 1; }
 licence=$(tr -d '\r' <"$unpacked/LICENSE.txt" | sed "1s/^$bom//")
-[ "${licence:0:$(wc -c <LICENSE)}" = "$(cat LICENSE)" ] ||
+head -c "$(wc -c <LICENSE)" <<<"$licence" | cmp -s - LICENSE ||
   { echo "windows: the zip's LICENSE.txt does not start with LICENSE"; exit 1; }
 if [ "$decimal_reader" != fast_float ]; then
   ! grep -q 'fast_float\|Apache' <<<"$licence" ||

@@ -19,8 +19,8 @@ struct PauseRow {
   std::string path;
   // Each typed once the program waits for input.
   std::vector<std::string> lines;
-  bool pause_waits = false;
   std::string line_for_the_pause{};  // typed once the pause was seen waiting
+  bool pause_waits = false;
   // Whether the whole screen must be what the program writes into a pipe
   // for the same lines: at a terminal it writes the same bytes.
   bool screen_as_into_a_pipe = false;
@@ -30,14 +30,14 @@ const PauseRow kRows[] = {
     {.name = "orderprice waits for one more line",
      .path = testing_support::program_named("orderprice").path,
      .lines = {"10\n", "2\n"},
-     .pause_waits = true,
      .line_for_the_pause = "anything\n",
+     .pause_waits = true,
      .screen_as_into_a_pipe = true},
     {.name = "premium waits for one more line",
      .path = testing_support::program_named("premium").path,
      .lines = {"99.99\n", "4\n"},
-     .pause_waits = true,
      .line_for_the_pause = "\n",
+     .pause_waits = true,
      .screen_as_into_a_pipe = true},
     // The end-of-input key at the first prompt: the input has ended, so the
     // reads fail, the category is rejected and the pause ends at once.
