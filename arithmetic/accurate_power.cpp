@@ -129,14 +129,17 @@ double rounded(const Fixed& value, std::int64_t exponent) {
 
 }  // namespace
 
-std::optional<double> accurate_power(double x, double y, int bits) {
-  const AccurateApproximation approximation = accurate_approximation(x, y, bits);
+std::optional<double> decided_by(const AccurateApproximation& approximation) {
   if (approximation.overflows) return HUGE_VAL;
   if (approximation.underflows) return 0.0;
   const double low = rounded(approximation.value - approximation.error, approximation.exponent);
   const double high = rounded(approximation.value + approximation.error, approximation.exponent);
   if (low != high) return std::nullopt;
   return low;
+}
+
+std::optional<double> accurate_power(double x, double y, int bits) {
+  return decided_by(accurate_approximation(x, y, bits));
 }
 
 double nearest_of_finest(double x, double y) {

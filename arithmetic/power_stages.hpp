@@ -64,7 +64,9 @@ struct AccurateApproximation {
   bool underflows = false;
 };
 AccurateApproximation accurate_approximation(double x, double y, int bits);
-// Where both ends of that bound round alike, the double nearest to x^y.
+// Where both ends of the approximation's bound round alike, the double
+// nearest to x^y; accurate_power computes the approximation and decides.
+std::optional<double> decided_by(const AccurateApproximation& approximation);
 std::optional<double> accurate_power(double x, double y, int bits);
 inline constexpr std::array<int, 4> kAccuratePrecisions = {128, 256, 512, 1024};
 // The double nearest to the slow path's value at its finest precision,

@@ -76,7 +76,7 @@ Decision deciding_stage(double x, double y) {
         arithmetic::detail::accurate_approximation(x, y, bits);
     if (!approximation.overflows && !approximation.underflows)
       distance = power_testing::halfway_distance(approximation.value, approximation.exponent);
-    if (arithmetic::detail::accurate_power(x, y, bits)) return {kFirstSlowStage + i, distance};
+    if (arithmetic::detail::decided_by(approximation)) return {kFirstSlowStage + i, distance};
   }
   return {kBeyondTheStages, distance};
 }

@@ -109,7 +109,7 @@ double expect_each_stage_agrees(double signed_x, double y, double expected) {
       EXPECT_LT(share, 1) << pair << ": the slow path's error at " << bits << " bits";
       largest_share = std::max(largest_share, share);
     }
-    const std::optional<double> accurate = arithmetic::detail::accurate_power(x, y, bits);
+    const std::optional<double> accurate = arithmetic::detail::decided_by(approximation);
     if (accurate) {
       EXPECT_EQ(bits_of(*accurate), bits_of(magnitude)) << pair << ": the slow path at " << bits << " bits";
     } else if (bits == arithmetic::detail::kAccuratePrecisions.back()) {
